@@ -1,0 +1,3 @@
+import { render } from 'preact';
+
+render(<main>Tovarin Time</main>, document.getElementById('app')!);
