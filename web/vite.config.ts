@@ -7,5 +7,6 @@ export default defineConfig({
     environment: 'happy-dom',
     include: ['src/**/*.test.{ts,tsx}', 'app/**/*.test.{ts,tsx}', 'config/**/*.test.{ts,tsx}'],
     env: { TZ: 'Europe/Berlin' },
+    passWithNoTests: true,
   },
 });
