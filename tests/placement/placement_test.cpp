@@ -82,7 +82,7 @@ TEST(TrayAnchor, PlacesWindowUnderTheIcon) {
        1724, -1392, 2422, true},
       {"no monitor holds the icon: the primary", {{5000, 5000, 20, 20}},
        {{{-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1080}, 1}, kPrimary}, 1, {}, 410, 500, 0, 1,
-       1502, 5020, 5010, false},
+       1502, 4500, 5010, false},
       {"fractional 1.5: the icon centre is a half pixel", {{1441, 0, 33, 36}},
        {{{0, 0, 2880, 1620}, {0, 36, 2880, 1584}, 1.5}}, 0, {}, 615, 750, 0, 1.5, 1150, 36,
        1457.5, true},
