@@ -50,9 +50,9 @@ enum class WindowEventKind { Resized, Moved, CloseRequested, Focused, Unfocused,
 // One window event. Resized carries `size` (outer, physical), Moved `position` (outer, physical),
 // ThemeChanged `theme`. A CloseRequested handler may set `prevent_close`; the window then stays.
 struct WindowEvent {
-  WindowEventKind kind;
-  Size size;
-  Position position;
+  WindowEventKind kind = WindowEventKind::Resized;
+  Size size{};
+  Position position{};
   Theme theme = Theme::Light;
   bool prevent_close = false;
 };
