@@ -27,7 +27,7 @@ std::optional<SavedSize> saved_window_size(const std::optional<std::string>& wid
   return SavedSize{*w, *h};
 }
 
-Result<StartupValues> read_startup_values(db::Connection& connection, bool (*signed_in)()) {
+Result<StartupValues> read_startup_values(db::Connection& connection, const std::function<bool()>& signed_in) {
   namespace settings = db::settings;
   StartupValues values;
   std::optional<std::string> read[6];

@@ -1,6 +1,7 @@
 #pragma once
 // The values `setup` reads once from the store before anything else uses it.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,6 @@ std::optional<SavedSize> saved_window_size(const std::optional<std::string>& wid
 
 // Reads the hotkeys, asks `signed_in`, then reads onboarding, the Dock-icon setting and the saved
 // size, in this order; the first failed read answers the store's message.
-Result<StartupValues> read_startup_values(db::Connection& connection, bool (*signed_in)());
+Result<StartupValues> read_startup_values(db::Connection& connection, const std::function<bool()>& signed_in);
 
 }  // namespace tt::app
