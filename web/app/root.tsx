@@ -21,23 +21,19 @@ function EntryFormPlaceholder(props: EntryFormProps) {
   );
 }
 
+/** Titles of the windows whose views are not part of this build yet. */
+const pendingViews: Record<Exclude<WindowLabel, 'entry'>, string> = {
+  main: 'Tovarin Time',
+  notify: 'Notifications',
+  settings: 'Settings',
+  getstarted: 'Get started',
+  welcome: 'Welcome',
+  update: 'Update',
+};
+
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
-  switch (label) {
-    case 'entry':
-      return <EntryWindow bridge={bridge} Form={EntryFormPlaceholder} />;
-    case 'notify':
-      return <Placeholder title="Notifications" />;
-    case 'settings':
-      return <Placeholder title="Settings" />;
-    case 'getstarted':
-      return <Placeholder title="Get started" />;
-    case 'welcome':
-      return <Placeholder title="Welcome" />;
-    case 'update':
-      return <Placeholder title="Update" />;
-    case 'main':
-      return <Placeholder title="Tovarin Time" />;
-  }
+  if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryFormPlaceholder} />;
+  return <Placeholder title={pendingViews[label]} />;
 }
 
 interface GuardProps {

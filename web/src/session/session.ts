@@ -1,5 +1,5 @@
 // The window's signed-in session: one cached access token and at most one pending refresh.
-import { subscribe, type NativeBridge } from '../native/bridge';
+import { subscribe, type NativeBridge, type Subscription } from '../native/bridge';
 import { serviceOrigin, signInClientId } from '../native/origin';
 import type { Session, UserInfo } from '../native/types';
 
@@ -65,7 +65,7 @@ export class SessionClient {
     return this.bridge.emit(sessionChanged, null);
   }
 
-  onSessionChanged(callback: () => void): () => void {
+  onSessionChanged(callback: () => void): Subscription {
     return subscribe(this.bridge, sessionChanged, () => callback());
   }
 
