@@ -25,14 +25,14 @@ bool has_appex_extension(const std::string& name) {
 
 nlohmann::ordered_json to_json(const BrowserRow& row) {
   return {{"id", row.id},
-                                {"name", row.name},
-                                {"family", row.family},
-                                {"installed", row.installed},
-                                {"connected", row.connected},
-                                {"installUrl", row.installUrl ? nlohmann::ordered_json(*row.installUrl) : nullptr},
-                                {"storeless", row.storeless},
-                                {"appKey", row.appKey},
-                                {"bundled", row.bundled}};
+          {"name", row.name},
+          {"family", row.family},
+          {"installed", row.installed},
+          {"connected", row.connected},
+          {"installUrl", row.installUrl ? nlohmann::ordered_json(*row.installUrl) : nullptr},
+          {"storeless", row.storeless},
+          {"appKey", row.appKey},
+          {"bundled", row.bundled}};
 }
 
 std::vector<BrowserRow> bridge_browsers() {

@@ -24,101 +24,101 @@ std::string edge_store_page() {
 std::string gecko_page() { return std::string(TOVARIN_SERVICE_ORIGIN) + "/api/desktop/extension/firefox"; }
 std::string download_page() { return std::string(TOVARIN_SERVICE_ORIGIN) + "/download"; }
 
-Browser chromium_row(std::string_view id, std::string_view name, std::vector<std::string_view> mac_dirs,
-                     std::vector<std::string_view> linux_dirs, std::vector<std::string_view> windows_keys,
-                     std::string_view mac_app, std::string_view bundle_id,
-                     std::vector<std::string_view> windows_exes, std::vector<std::string_view> linux_exes,
-                     std::string_view windows_process, std::vector<std::string_view> linux_process,
-                     std::string install_url = chrome_store_page()) {
-  return Browser{id, name, std::move(mac_dirs), std::move(linux_dirs), std::move(windows_keys), mac_app,
-                 bundle_id, std::move(windows_exes), std::move(linux_exes), windows_process,
-                 std::move(linux_process), std::move(install_url), Family::Chromium, false};
-}
-
-Browser gecko_row(std::string_view id, std::string_view name, std::vector<std::string_view> mac_dirs,
-                  std::vector<std::string_view> linux_dirs, std::vector<std::string_view> windows_keys,
-                  std::string_view mac_app, std::string_view bundle_id,
-                  std::vector<std::string_view> windows_exes, std::vector<std::string_view> linux_exes,
-                  std::string_view windows_process, std::vector<std::string_view> linux_process) {
-  return Browser{id, name, std::move(mac_dirs), std::move(linux_dirs), std::move(windows_keys), mac_app,
-                 bundle_id, std::move(windows_exes), std::move(linux_exes), windows_process,
-                 std::move(linux_process), gecko_page(), Family::Gecko, true};
+// One row; the pages of the service (the Gecko rows and Safari) are the storeless ones.
+Browser row(Family family, std::string install_url, std::string_view id, std::string_view name,
+            std::vector<std::string_view> mac_dirs, std::vector<std::string_view> linux_dirs,
+            std::vector<std::string_view> windows_keys, std::string_view mac_app, std::string_view bundle_id,
+            std::vector<std::string_view> windows_exes, std::vector<std::string_view> linux_exes,
+            std::string_view windows_process, std::vector<std::string_view> linux_process) {
+  return Browser{id,
+                 name,
+                 std::move(mac_dirs),
+                 std::move(linux_dirs),
+                 std::move(windows_keys),
+                 mac_app,
+                 bundle_id,
+                 std::move(windows_exes),
+                 std::move(linux_exes),
+                 windows_process,
+                 std::move(linux_process),
+                 std::move(install_url),
+                 family,
+                 family != Family::Chromium};
 }
 
 std::vector<Browser> make_table() {
   std::vector<Browser> t;
-  t.push_back(chromium_row("chrome", "Google Chrome", {kMacChrome}, {kChrome}, {kWinChrome}, "Google Chrome.app",
-                           "com.google.Chrome", {"Google\\Chrome\\Application\\chrome.exe"},
-                           {"google-chrome", "google-chrome-stable"}, "chrome.exe", {"/opt/google/chrome/chrome"}));
-  t.push_back(chromium_row(
-      "chrome-beta", "Chrome Beta", {"Library/Application Support/Google/Chrome Beta/NativeMessagingHosts"},
-      {".config/google-chrome-beta/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Beta.app",
-      "com.google.Chrome.beta", {"Google\\Chrome Beta\\Application\\chrome.exe"}, {"google-chrome-beta"},
-      "chrome.exe", {"/opt/google/chrome-beta/chrome"}));
-  t.push_back(chromium_row(
-      "chrome-dev", "Chrome Dev", {"Library/Application Support/Google/Chrome Dev/NativeMessagingHosts"},
-      {".config/google-chrome-unstable/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Dev.app",
-      "com.google.Chrome.dev", {"Google\\Chrome Dev\\Application\\chrome.exe"},
-      {"google-chrome-unstable"}, "chrome.exe", {"/opt/google/chrome-unstable/chrome"}));
-  t.push_back(chromium_row(
-      "chrome-canary", "Chrome Canary", {"Library/Application Support/Google/Chrome Canary/NativeMessagingHosts"},
-      {".config/google-chrome-canary/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Canary.app",
-      "com.google.Chrome.canary", {"Google\\Chrome SxS\\Application\\chrome.exe"}, {"google-chrome-canary"},
-      "chrome.exe", {"/opt/google/chrome-canary/chrome"}));
-  t.push_back(chromium_row(
-      "chromium", "Chromium", {"Library/Application Support/Chromium/NativeMessagingHosts"},
-      {".config/chromium/NativeMessagingHosts"}, {"HKCU\\Software\\Chromium\\NativeMessagingHosts"},
-      "Chromium.app", "org.chromium.Chromium", {"Chromium\\Application\\chrome.exe"},
-      {"chromium", "chromium-browser"}, "chrome.exe",
-      {"/usr/lib/chromium/chromium", "/usr/lib/chromium-browser/chromium-browser"}));
-  t.push_back(chromium_row(
-      "edge", "Microsoft Edge", {"Library/Application Support/Microsoft Edge/NativeMessagingHosts"},
-      {".config/microsoft-edge/NativeMessagingHosts"}, {"HKCU\\Software\\Microsoft\\Edge\\NativeMessagingHosts"},
-      "Microsoft Edge.app", "com.microsoft.edgemac", {"Microsoft\\Edge\\Application\\msedge.exe"},
-      {"microsoft-edge", "microsoft-edge-stable"}, "msedge.exe", {"/opt/microsoft/msedge/msedge"},
-      edge_store_page()));
-  t.push_back(chromium_row(
-      "brave", "Brave", {"Library/Application Support/BraveSoftware/Brave-Browser/NativeMessagingHosts", kMacChrome},
-      {".config/BraveSoftware/Brave-Browser/NativeMessagingHosts", kChrome},
-      {"HKCU\\Software\\BraveSoftware\\Brave-Browser\\NativeMessagingHosts", kWinChrome}, "Brave Browser.app",
-      "com.brave.Browser", {"BraveSoftware\\Brave-Browser\\Application\\brave.exe"},
-      {"brave-browser", "brave-browser-stable"}, "brave.exe", {"/opt/brave.com/brave/brave"}));
-  t.push_back(chromium_row(
-      "vivaldi", "Vivaldi", {"Library/Application Support/Vivaldi/NativeMessagingHosts", kMacChrome},
-      {".config/vivaldi/NativeMessagingHosts", kChrome}, {kWinChrome}, "Vivaldi.app", "com.vivaldi.Vivaldi",
-      {"Vivaldi\\Application\\vivaldi.exe"}, {"vivaldi", "vivaldi-stable"}, "vivaldi.exe",
-      {"/opt/vivaldi/vivaldi-bin"}));
-  t.push_back(chromium_row(
-      "opera", "Opera", {kMacChrome, "Library/Application Support/com.operasoftware.Opera/NativeMessagingHosts"},
-      {kChrome, ".config/opera/NativeMessagingHosts"}, {kWinChrome}, "Opera.app", "com.operasoftware.Opera",
-      {"Opera\\opera.exe"}, {"opera"}, "opera.exe", {"/usr/lib/x86_64-linux-gnu/opera/opera"}));
-  t.push_back(chromium_row("arc", "Arc",
-                           {"Library/Application Support/Arc/User Data/NativeMessagingHosts", kMacChrome}, {kChrome},
-                           {kWinChrome}, "Arc.app", "company.thebrowser.Browser", {"Arc\\Arc.exe"}, {}, "Arc.exe",
-                           {}));
-  t.push_back(gecko_row("firefox", "Firefox", {kMacMozilla}, {kMozilla}, {kWinMozilla}, "Firefox.app",
-                        "org.mozilla.firefox", {"Mozilla Firefox\\firefox.exe"}, {"firefox", "firefox-esr"},
-                        "firefox.exe",
-                        {"/usr/lib/firefox/firefox", "/usr/lib/firefox-esr/firefox-esr", "/opt/firefox/firefox"}));
-  t.push_back(gecko_row("firefox-dev", "Firefox Developer Edition", {kMacMozilla}, {kMozilla}, {kWinMozilla},
-                        "Firefox Developer Edition.app", "org.mozilla.firefoxdeveloperedition",
-                        {"Firefox Developer Edition\\firefox.exe"}, {"firefox-developer-edition"}, "firefox.exe",
-                        {"/opt/firefox-developer-edition/firefox"}));
-  t.push_back(gecko_row("librewolf", "LibreWolf",
-                        {"Library/Application Support/LibreWolf/NativeMessagingHosts", kMacMozilla},
-                        {".librewolf/native-messaging-hosts", kMozilla},
-                        {"HKCU\\Software\\LibreWolf\\NativeMessagingHosts", kWinMozilla}, "LibreWolf.app",
-                        "io.gitlab.librewolf-community.librewolf", {"LibreWolf\\librewolf.exe"}, {"librewolf"},
-                        "librewolf.exe", {"/usr/share/librewolf/librewolf"}));
-  t.push_back(gecko_row("waterfox", "Waterfox",
-                        {"Library/Application Support/Waterfox/NativeMessagingHosts", kMacMozilla},
-                        {".waterfox/native-messaging-hosts", kMozilla},
-                        {"HKCU\\Software\\Waterfox\\NativeMessagingHosts", kWinMozilla}, "Waterfox.app",
-                        "net.waterfox.waterfox", {"Waterfox\\waterfox.exe"}, {"waterfox"}, "waterfox.exe",
-                        {"/usr/lib/waterfox/waterfox"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "chrome", "Google Chrome", {kMacChrome}, {kChrome},
+                  {kWinChrome}, "Google Chrome.app", "com.google.Chrome", {"Google\\Chrome\\Application\\chrome.exe"},
+                  {"google-chrome", "google-chrome-stable"}, "chrome.exe", {"/opt/google/chrome/chrome"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "chrome-beta", "Chrome Beta",
+                  {"Library/Application Support/Google/Chrome Beta/NativeMessagingHosts"},
+                  {".config/google-chrome-beta/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Beta.app",
+                  "com.google.Chrome.beta", {"Google\\Chrome Beta\\Application\\chrome.exe"}, {"google-chrome-beta"},
+                  "chrome.exe", {"/opt/google/chrome-beta/chrome"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "chrome-dev", "Chrome Dev",
+                  {"Library/Application Support/Google/Chrome Dev/NativeMessagingHosts"},
+                  {".config/google-chrome-unstable/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Dev.app",
+                  "com.google.Chrome.dev", {"Google\\Chrome Dev\\Application\\chrome.exe"}, {"google-chrome-unstable"},
+                  "chrome.exe", {"/opt/google/chrome-unstable/chrome"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "chrome-canary", "Chrome Canary",
+                  {"Library/Application Support/Google/Chrome Canary/NativeMessagingHosts"},
+                  {".config/google-chrome-canary/NativeMessagingHosts"}, {kWinChrome}, "Google Chrome Canary.app",
+                  "com.google.Chrome.canary", {"Google\\Chrome SxS\\Application\\chrome.exe"}, {"google-chrome-canary"},
+                  "chrome.exe", {"/opt/google/chrome-canary/chrome"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "chromium", "Chromium",
+                  {"Library/Application Support/Chromium/NativeMessagingHosts"},
+                  {".config/chromium/NativeMessagingHosts"}, {"HKCU\\Software\\Chromium\\NativeMessagingHosts"},
+                  "Chromium.app", "org.chromium.Chromium", {"Chromium\\Application\\chrome.exe"},
+                  {"chromium", "chromium-browser"}, "chrome.exe",
+                  {"/usr/lib/chromium/chromium", "/usr/lib/chromium-browser/chromium-browser"}));
+  t.push_back(row(Family::Chromium, edge_store_page(), "edge", "Microsoft Edge",
+                  {"Library/Application Support/Microsoft Edge/NativeMessagingHosts"},
+                  {".config/microsoft-edge/NativeMessagingHosts"},
+                  {"HKCU\\Software\\Microsoft\\Edge\\NativeMessagingHosts"}, "Microsoft Edge.app",
+                  "com.microsoft.edgemac", {"Microsoft\\Edge\\Application\\msedge.exe"},
+                  {"microsoft-edge", "microsoft-edge-stable"}, "msedge.exe", {"/opt/microsoft/msedge/msedge"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "brave", "Brave",
+                  {"Library/Application Support/BraveSoftware/Brave-Browser/NativeMessagingHosts", kMacChrome},
+                  {".config/BraveSoftware/Brave-Browser/NativeMessagingHosts", kChrome},
+                  {"HKCU\\Software\\BraveSoftware\\Brave-Browser\\NativeMessagingHosts", kWinChrome},
+                  "Brave Browser.app", "com.brave.Browser", {"BraveSoftware\\Brave-Browser\\Application\\brave.exe"},
+                  {"brave-browser", "brave-browser-stable"}, "brave.exe", {"/opt/brave.com/brave/brave"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "vivaldi", "Vivaldi",
+                  {"Library/Application Support/Vivaldi/NativeMessagingHosts", kMacChrome},
+                  {".config/vivaldi/NativeMessagingHosts", kChrome}, {kWinChrome}, "Vivaldi.app", "com.vivaldi.Vivaldi",
+                  {"Vivaldi\\Application\\vivaldi.exe"}, {"vivaldi", "vivaldi-stable"}, "vivaldi.exe",
+                  {"/opt/vivaldi/vivaldi-bin"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "opera", "Opera",
+                  {kMacChrome, "Library/Application Support/com.operasoftware.Opera/NativeMessagingHosts"},
+                  {kChrome, ".config/opera/NativeMessagingHosts"}, {kWinChrome}, "Opera.app", "com.operasoftware.Opera",
+                  {"Opera\\opera.exe"}, {"opera"}, "opera.exe", {"/usr/lib/x86_64-linux-gnu/opera/opera"}));
+  t.push_back(row(Family::Chromium, chrome_store_page(), "arc", "Arc",
+                  {"Library/Application Support/Arc/User Data/NativeMessagingHosts", kMacChrome}, {kChrome},
+                  {kWinChrome}, "Arc.app", "company.thebrowser.Browser", {"Arc\\Arc.exe"}, {}, "Arc.exe", {}));
+  t.push_back(row(Family::Gecko, gecko_page(), "firefox", "Firefox", {kMacMozilla}, {kMozilla}, {kWinMozilla},
+                  "Firefox.app", "org.mozilla.firefox", {"Mozilla Firefox\\firefox.exe"}, {"firefox", "firefox-esr"},
+                  "firefox.exe",
+                  {"/usr/lib/firefox/firefox", "/usr/lib/firefox-esr/firefox-esr", "/opt/firefox/firefox"}));
+  t.push_back(row(Family::Gecko, gecko_page(), "firefox-dev", "Firefox Developer Edition", {kMacMozilla}, {kMozilla},
+                  {kWinMozilla}, "Firefox Developer Edition.app", "org.mozilla.firefoxdeveloperedition",
+                  {"Firefox Developer Edition\\firefox.exe"}, {"firefox-developer-edition"}, "firefox.exe",
+                  {"/opt/firefox-developer-edition/firefox"}));
+  t.push_back(row(Family::Gecko, gecko_page(), "librewolf", "LibreWolf",
+                  {"Library/Application Support/LibreWolf/NativeMessagingHosts", kMacMozilla},
+                  {".librewolf/native-messaging-hosts", kMozilla},
+                  {"HKCU\\Software\\LibreWolf\\NativeMessagingHosts", kWinMozilla}, "LibreWolf.app",
+                  "io.gitlab.librewolf-community.librewolf", {"LibreWolf\\librewolf.exe"}, {"librewolf"},
+                  "librewolf.exe", {"/usr/share/librewolf/librewolf"}));
+  t.push_back(row(Family::Gecko, gecko_page(), "waterfox", "Waterfox",
+                  {"Library/Application Support/Waterfox/NativeMessagingHosts", kMacMozilla},
+                  {".waterfox/native-messaging-hosts", kMozilla},
+                  {"HKCU\\Software\\Waterfox\\NativeMessagingHosts", kWinMozilla}, "Waterfox.app",
+                  "net.waterfox.waterfox", {"Waterfox\\waterfox.exe"}, {"waterfox"}, "waterfox.exe",
+                  {"/usr/lib/waterfox/waterfox"}));
   // Safari has no Linux build: no manifest folders, no executable, never installed here.
-  t.push_back(Browser{"safari", "Safari", {}, {}, {}, "Safari.app", "com.apple.Safari", {}, {}, "", {},
-                      download_page(), Family::Safari, true});
+  t.push_back(row(Family::Safari, download_page(), "safari", "Safari", {}, {}, {}, "Safari.app", "com.apple.Safari", {},
+                  {}, "", {}));
   return t;
 }
 
@@ -131,9 +131,12 @@ const std::vector<Browser>& table() {
 
 std::string_view family_text(Family family) {
   switch (family) {
-    case Family::Chromium: return "chromium";
-    case Family::Gecko: return "gecko";
-    case Family::Safari: return "safari";
+    case Family::Chromium:
+      return "chromium";
+    case Family::Gecko:
+      return "gecko";
+    case Family::Safari:
+      return "safari";
   }
   return "";
 }

@@ -1,11 +1,11 @@
 #include "src/bridge/host_mode.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sqlite3.h>
 #include <string_view>
 
 #include "framework/paths.h"

@@ -71,8 +71,10 @@ std::string manifest_json(const Browser& browser, const HostIdentity& host) {
                    {"name", kHostName},
                    {"path", host.executable},
                    {"type", "stdio"}};
-  if (browser.family == Family::Gecko) manifest["allowed_extensions"] = Json::array({host.gecko_extension_id});
-  else manifest["allowed_origins"] = origins(host.chromium_extension_ids);
+  if (browser.family == Family::Gecko)
+    manifest["allowed_extensions"] = Json::array({host.gecko_extension_id});
+  else
+    manifest["allowed_origins"] = origins(host.chromium_extension_ids);
   return manifest.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -80,6 +80,8 @@ class StrictBuilder {
 }  // namespace
 
 std::optional<Json> parse_strict(std::string_view text) {
+  // The parser takes a NUL byte for the end of input; valid JSON never holds one unescaped.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   StrictBuilder builder;
   bool ok = false;
   try {

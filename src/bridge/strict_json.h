@@ -2,7 +2,6 @@
 // A JSON reader for text from other processes: one value, UTF-8 only, bounded depth, unique keys.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string_view>
 

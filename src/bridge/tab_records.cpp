@@ -27,9 +27,8 @@ std::int64_t saturating_age(std::int64_t now, std::int64_t at) {
 }  // namespace
 
 std::int64_t unix_now() {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
 }
 
@@ -41,8 +40,7 @@ std::string tabs_record(const Json& tabs, std::string_view app_key, std::int64_t
   return dump(Json{{"app_key", app_key}, {"at", at}, {"tabs", tabs}});
 }
 
-Status write_tab(db::Connection& connection, std::string_view url, std::string_view title,
-                 std::string_view app_key) {
+Status write_tab(db::Connection& connection, std::string_view url, std::string_view title, std::string_view app_key) {
   return db::meta_set(connection, kTabKey, tab_record(url, title, app_key, unix_now()));
 }
 
@@ -50,9 +48,7 @@ Status write_tabs(db::Connection& connection, const Json& tabs, std::string_view
   return db::meta_set(connection, kTabsKey, tabs_record(tabs, app_key, unix_now()));
 }
 
-Json last_tab_answer(const std::optional<std::string>& stored) {
-  return parse_stored(stored).value_or(Json(nullptr));
-}
+Json last_tab_answer(const std::optional<std::string>& stored) { return parse_stored(stored).value_or(Json(nullptr)); }
 
 Json open_tabs_answer(const std::optional<std::string>& stored, std::int64_t now) {
   auto record = parse_stored(stored);

@@ -28,8 +28,7 @@ std::string tabs_record(const Json& tabs, std::string_view app_key, std::int64_t
 
 // Store the record stamped with the current clock under the caller's lock; the store's error text
 // on failure, the previous record then remaining.
-Status write_tab(db::Connection& connection, std::string_view url, std::string_view title,
-                 std::string_view app_key);
+Status write_tab(db::Connection& connection, std::string_view url, std::string_view title, std::string_view app_key);
 Status write_tabs(db::Connection& connection, const Json& tabs, std::string_view app_key);
 
 // The stored "browser_tab" text parsed, whatever its age; null when missing or not JSON.

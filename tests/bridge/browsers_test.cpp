@@ -32,7 +32,7 @@ TEST(BrowserTable, FamiliesStorelessRowsAndInstallPagesAgree) {
   int chromium = 0, gecko = 0;
   for (const auto& row : browsers()) {
     EXPECT_EQ(row.storeless, row.family != Family::Chromium) << row.id;
-    std::string_view page = row.id == "edge"                ? "/addons/detail/fhbkncaopmdgeijlhfkbnacpomgdiejl"
+    std::string_view page = row.id == "edge"                 ? "/addons/detail/fhbkncaopmdgeijlhfkbnacpomgdiejl"
                             : row.family == Family::Chromium ? "/detail/cemgaopbkhdjfilnmcpegaokbdhjflin"
                             : row.family == Family::Gecko    ? "/api/desktop/extension/firefox"
                                                              : "/download";

@@ -40,6 +40,8 @@ TEST(StrictJson, AcceptsOneValueAndRefusesEverythingElse) {
       {"form feed is not whitespace", "\f{}", false},
       {"comment", "{} // x", false},
       {"nul after value", std::string("{}\0", 3), false},
+      {"nul then more", std::string("{\"type\":\"ping\"}\0x", 18), false},
+      {"nul inside a string", std::string("\"a\0b\"", 5), false},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_strict(c.text).has_value(), c.parses) << c.name;
 }

@@ -28,13 +28,17 @@ TempDir::~TempDir() {
 
 ScopedHome::ScopedHome(std::optional<std::string> home) {
   if (const char* old = std::getenv("HOME")) saved_ = old;
-  if (home) ::setenv("HOME", home->c_str(), 1);
-  else ::unsetenv("HOME");
+  if (home)
+    ::setenv("HOME", home->c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 ScopedHome::~ScopedHome() {
-  if (saved_) ::setenv("HOME", saved_->c_str(), 1);
-  else ::unsetenv("HOME");
+  if (saved_)
+    ::setenv("HOME", saved_->c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 ProcessRun run_process(const ProcessSpec& spec) {
