@@ -85,8 +85,12 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
 }
 
 GtkApp::~GtkApp() {
-  std::lock_guard lock(windows_mutex_);
-  windows_.clear();
+  std::map<std::string, std::shared_ptr<WebWindow>> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows.swap(windows_);
+    window_order_.clear();
+  }
 }
 
 // --- main loop -----------------------------------------------------------------------------
@@ -388,6 +392,8 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
   webkit_application_info_set_name(info, app->context_.info.name.c_str());
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
+  // The application ends with the driver's session.
+  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                      auto* app = static_cast<GtkApp*>(self);

@@ -50,7 +50,12 @@ auto WebWindow::on_main(F&& work) const -> decltype(work()) {
 WebWindow::WebWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}
 
 WebWindow::~WebWindow() {
-  if (window_) gtk_widget_destroy(window_);
+  if (!window_) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(content_);
 }
 
 Result<std::shared_ptr<WebWindow>> WebWindow::create(GtkApp& app, const WindowOptions& options) {
@@ -98,8 +103,9 @@ Status WebWindow::build() {
   if (!options_.background_throttling) disable_hidden_page_throttling(settings);
 
   WebKitWebView* related = app_.related_view();
+  // A related view shares the first view's web process and inherits its automation setting.
   gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content_,
-                                         "settings", settings, "is-controlled-by-automation", static_cast<gboolean>(app_.automation()), nullptr)
+                                         "settings", settings, nullptr)
                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(), "user-content-manager",
                                          content_, "settings", settings, "is-controlled-by-automation",
                                          static_cast<gboolean>(app_.automation()), nullptr);
