@@ -31,9 +31,14 @@ struct Request {
 };
 
 struct Reply {
-  int status = 200;
+  Reply(int status = 200, std::string body = "", std::string content_type = "application/json",
+        std::vector<std::string> headers = {})
+      : status(status), body(std::move(body)), content_type(std::move(content_type)),
+        headers(std::move(headers)) {}
+
+  int status;
   std::string body;
-  std::string content_type = "application/json";
+  std::string content_type;
   std::vector<std::string> headers;  // extra "Name: value" lines
 };
 
