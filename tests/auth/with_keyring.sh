@@ -3,7 +3,9 @@
 # a temporary HOME, a private session bus and an unlocked gnome-keyring.
 set -euo pipefail
 if [[ ${TT_KEYRING_NAMESPACE:-} != 1 ]]; then
-  exec unshare --mount --propagation private env TT_KEYRING_NAMESPACE=1 bash "$0" "$@"
+  namespace=(--mount --propagation private)
+  [[ $(id -u) -eq 0 ]] || namespace=(--user --map-root-user "${namespace[@]}")
+  exec unshare "${namespace[@]}" env TT_KEYRING_NAMESPACE=1 bash "$0" "$@"
 fi
 mount -t tmpfs tmpfs /tmp
 HOME=$(mktemp -d)
