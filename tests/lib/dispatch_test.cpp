@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace {
 using fw::Json;
 using testing::ShellFixture;
 
-// Argument types of the command table: text, integer, number, flag, record (object).
-enum class Kind { Text, Integer, Number, Flag, Record };
+// Argument types of the command table: text, integer, number, flag, record (object), list of records.
+enum class Kind { Text, Integer, Number, Flag, Record, List };
 
 struct Key {
   const char* name;
@@ -60,8 +61,8 @@ const std::vector<Signature>& signatures() {
       {"notify_dismiss", false, {{"id", K::Text}}},
       {"notify_action", false, {{"id", K::Text}, {"action", K::Text}}},
       {"take_settings_goto", false, {}},
-      {"entry_save", true, {}},
-      {"entry_apply_server", true, {}},
+      {"entry_save", true, {{"entry", K::Record}}},
+      {"entry_apply_server", true, {{"entry", K::Record}}},
       {"entry_synced", true, {{"id", K::Text}, {"serverId", K::Text}, {"updatedAt", K::Integer}, {"rev", K::Integer}}},
       {"entry_conflict", true, {{"id", K::Text}, {"message", K::Text}}},
       {"entries_conflicted", true, {}},
@@ -72,16 +73,16 @@ const std::vector<Signature>& signatures() {
       {"entry_last_ended", true, {}},
       {"sync_cursor", true, {}},
       {"set_sync_cursor", true, {{"value", K::Text}}},
-      {"tracker_rule_save", true, {}},
+      {"tracker_rule_save", true, {{"rule", K::Record}}},
       {"tracker_rules", true, {}},
       {"tracker_rule_delete", true, {{"id", K::Text}}},
       {"cache_get", true, {{"kind", K::Text}}},
-      {"cache_put", true, {{"kind", K::Text}}},
+      {"cache_put", true, {{"kind", K::Text}, {"rows", K::List}}},
       {"activity_for_range", true, {{"from", K::Integer}, {"to", K::Integer}}},
       {"activity_app_list", true, {}},
       {"activity_block_app", true, {{"appKey", K::Text}, {"app", K::Text}, {"blocked", K::Flag}}},
       {"activity_clear_all", true, {}},
-      {"activity_learn_put", true, {}},
+      {"activity_learn_put", true, {{"pick", K::Record}}},
       {"activity_learned", true, {{"appKey", K::Text}}},
       {"shots_for_range", true, {{"from", K::Integer}, {"to", K::Integer}}},
       {"shots_clear_all", true, {}},
@@ -121,6 +122,7 @@ Json good_value(Kind kind) {
     case Kind::Number: return 1.5;
     case Kind::Flag: return false;
     case Kind::Record: return Json::object();
+    case Kind::List: return Json::array();
   }
   return nullptr;
 }
@@ -132,6 +134,7 @@ std::vector<Json> wrong_values(Kind kind) {
     case Kind::Number: return {"1", true, Json::object(), nullptr};
     case Kind::Flag: return {1, "true", nullptr};
     case Kind::Record: return {"x", 5, Json::array(), nullptr};
+    case Kind::List: return {"x", 5, Json::object(), nullptr, Json::array({5}), Json::array({Json::object()})};
   }
   return {};
 }
@@ -226,6 +229,98 @@ TEST_F(Dispatch, WindowAndApplicationCommandsAnswerTheirForms) {
   EXPECT_TRUE(restart.handled);
   EXPECT_FALSE(restart.answered);
   EXPECT_TRUE(app.restart_requested());
+}
+
+TEST_F(Dispatch, EntryCommandsReachTheStore) {
+  ASSERT_TRUE(open_store());
+  const Json entry = {{"id", "01J0000000000000000000000A"}, {"project_id", "p1"}, {"spent_on", "2026-12-21"},
+                      {"started_at", 1766300000}, {"notes", "road"}};
+  auto saved = call("entry_save", {{"entry", entry}});
+  ASSERT_TRUE(saved.ok) << saved.text();
+  EXPECT_TRUE(saved.payload.is_null());
+
+  auto running = call("entry_running");
+  ASSERT_TRUE(running.ok) << running.text();
+  EXPECT_EQ(running.payload["id"], "01J0000000000000000000000A");
+  EXPECT_EQ(running.payload["dirty"], 1);
+  EXPECT_EQ(running.payload.size(), 20u);
+
+  // 50.0 and "50" never reach the store; 50 does.
+  EXPECT_FALSE(call("entries_outbox", {{"limit", 50.0}}).ok);
+  EXPECT_FALSE(call("entries_outbox", {{"limit", "50"}}).ok);
+  auto outbox = call("entries_outbox", {{"limit", 50}});
+  ASSERT_TRUE(outbox.ok) << outbox.text();
+  EXPECT_EQ(outbox.payload.size(), 1u);
+
+  // Without rev the acknowledgement is rejected and the entry stays in the outbox.
+  auto no_rev = call("entry_synced", {{"id", "01J0000000000000000000000A"}, {"serverId", "s1"}, {"updatedAt", 5}});
+  EXPECT_FALSE(no_rev.ok);
+  EXPECT_NE(no_rev.text().find("\"rev\""), std::string::npos);
+  EXPECT_EQ(call("entries_outbox", {{"limit", 50}}).payload.size(), 1u);
+
+  // A second running primary timer: SQLite's own message comes back.
+  Json second = entry;
+  second["id"] = "01J0000000000000000000000B";
+  auto refused = call("entry_save", {{"entry", second}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.text().find("UNIQUE constraint failed"), std::string::npos) << refused.text();
+
+  EXPECT_TRUE(call("set_sync_cursor", {{"value", "c1"}}).ok);
+  EXPECT_EQ(call("sync_cursor").payload, "c1");
+  EXPECT_EQ(call("entries_for_day", {{"spentOn", "2026-12-21"}}).payload.size(), 1u);
+}
+
+TEST_F(Dispatch, RuleCacheActivityAndShotCommandsReachTheStore) {
+  ASSERT_TRUE(open_store());
+  const Json rule = {{"id", "r1"}, {"term", "invoice"}, {"project_id", "p1"}};
+  ASSERT_TRUE(call("tracker_rule_save", {{"rule", rule}}).ok);
+  auto rules = call("tracker_rules");
+  ASSERT_EQ(rules.payload.size(), 1u);
+  EXPECT_EQ(rules.payload[0]["match_mode"], "phrase");
+  EXPECT_EQ(rules.payload[0].size(), 12u);
+  auto bad_mode = call("tracker_rule_save", {{"rule", {{"id", "r2"}, {"term", "t"}, {"project_id", "p"}, {"match_mode", "regex"}}}});
+  EXPECT_NE(bad_mode.text().find("CHECK constraint failed"), std::string::npos) << bad_mode.text();
+
+  ASSERT_TRUE(call("cache_put", {{"kind", "project"}, {"rows", {{{"id", "p1"}, {"label", "Project one"}}}}}).ok);
+  auto cached = call("cache_get", {{"kind", "project"}});
+  ASSERT_EQ(cached.payload.size(), 1u);
+  EXPECT_EQ(cached.payload[0]["label"], "Project one");
+
+  ASSERT_TRUE(call("activity_learn_put", {{"pick", {{"app_key", "org.gnome.Terminal"}, {"project_id", "p1"}}}}).ok);
+  EXPECT_EQ(call("activity_learned", {{"appKey", "org.gnome.Terminal"}}).payload["project_id"], "p1");
+  EXPECT_TRUE(call("activity_learned", {{"appKey", "none"}}).payload.is_null());
+  EXPECT_EQ(call("activity_for_range", {{"from", 0}, {"to", 10}}).payload, Json::array());
+  EXPECT_EQ(call("activity_app_list").payload, Json::array());
+  EXPECT_TRUE(call("activity_clear_all").ok);
+  EXPECT_EQ(call("shots_for_range", {{"from", 5}, {"to", 5}}).payload, Json::array());
+}
+
+TEST_F(Dispatch, AnUnavailableStoreFailsStoreCommandsOnly) {
+  ASSERT_TRUE(open_store());
+  (void)db->with([](db::Connection&) -> Status { throw std::runtime_error("holder ended abnormally"); });
+  for (const char* command : {"entries_running", "sync_cursor", "tracker_rules", "activity_app_list", "bridge_last_tab"})
+    EXPECT_EQ(call(command).payload, "The local store is unavailable.") << command;
+  EXPECT_EQ(call("shots_for_range", {{"from", 1}, {"to", 2}}).payload, "The local store is unavailable.");
+  EXPECT_EQ(call("form_gutter").payload, 160);
+  EXPECT_TRUE(call("shot_support").ok);
+}
+
+TEST_F(Dispatch, EntryFormAndBridgeCommandsAnswerTheirForms) {
+  ASSERT_TRUE(open_store());
+  EXPECT_EQ(call("form_gutter").payload, 160);
+  // Without main the payload is dropped.
+  EXPECT_TRUE(call("show_entry_form", {{"payload", "{}"}}).ok);
+  EXPECT_TRUE(call("entry_form_payload").payload.is_null());
+  app.add_window(fw::WindowOptions{.label = "main"});
+  EXPECT_TRUE(call("show_entry_form", {{"payload", R"({"day":"2026-12-21"})"}}).ok);
+  EXPECT_EQ(call("entry_form_payload").payload, R"({"day":"2026-12-21"})");
+  EXPECT_TRUE(call("take_entry_link").payload.is_null());
+
+  EXPECT_TRUE(call("bridge_browsers").payload.is_array());
+  EXPECT_EQ(call("bridge_connect", {{"browser", "no-such-browser"}}).payload, "Unknown browser.");
+  EXPECT_EQ(call("bridge_disconnect", {{"browser", "no-such-browser"}}).payload, "Unknown browser.");
+  EXPECT_TRUE(call("bridge_last_tab").payload.is_null());
+  EXPECT_EQ(call("bridge_open_tabs").payload, Json::array());
 }
 
 TEST_F(Dispatch, DockIconSetsThePolicyStoresAndPresentsTheSettingsWindow) {
