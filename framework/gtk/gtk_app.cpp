@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +66,7 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
       args_(std::move(args)),
       handlers_(std::move(handlers)),
       main_thread_(std::this_thread::get_id()) {
+  if (const char* fd = std::getenv("TT_LOAD_REPORT_FD")) load_report_fd_ = std::atoi(fd);
   page_policy_ = context_.security_policy + "; script-src 'self'";
   for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
 
@@ -291,6 +293,12 @@ void GtkApp::request_close(WebWindow& window) {
   WindowEvent event{WindowEventKind::CloseRequested};
   if (handlers_.window_events) handlers_.window_events(*this, window, event);
   if (!event.prevent_close && window.alive()) (void)window.close();
+}
+
+void GtkApp::page_loaded(WebWindow& window) {
+  if (load_report_fd_ < 0) return;
+  std::string line = window.label() + "\n";
+  (void)!::write(load_report_fd_, line.data(), line.size());
 }
 
 void GtkApp::theme_changed(Theme theme) {

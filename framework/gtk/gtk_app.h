@@ -86,6 +86,8 @@ class GtkApp : public App {
   // Links arriving while the application runs (second launches).
   void open_urls(const std::vector<std::string>& urls);
   void theme_changed(Theme theme);
+  // With TT_LOAD_REPORT_FD set (the start-up benchmark), writes each loaded window's label there.
+  void page_loaded(WebWindow& window);
 
  private:
   void drain();
@@ -103,6 +105,7 @@ class GtkApp : public App {
   std::thread::id main_thread_;
   WebKitWebContext* web_context_ = nullptr;
   std::string page_policy_;
+  int load_report_fd_ = -1;
 
   mutable std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;

@@ -426,8 +426,9 @@ void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer self) {
-  if (load != WEBKIT_LOAD_COMMITTED) return;
   auto* w = static_cast<WebWindow*>(self);
+  if (load == WEBKIT_LOAD_FINISHED) w->app_.page_loaded(*w);
+  if (load != WEBKIT_LOAD_COMMITTED) return;
   ++w->generation_;
   w->page_listeners_.clear();
 }
