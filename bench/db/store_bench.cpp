@@ -38,7 +38,7 @@ std::string entry_day(int i) {
   day %= 365;
   int month = 0;
   while (day >= month_days[month]) day -= month_days[month++];
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month + 1, day + 1);
   return text;
 }
