@@ -50,7 +50,7 @@ const std::map<std::string, Operation>& operations() {
       {"event.unlisten",
        [](App&, Invoke& call, const PageHooks& hooks) {
          auto id = call.args.find("id");
-         if (id == call.args.end() || !id->is_number_unsigned())
+         if (id == call.args.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0)
            return call.resolver.reject("The argument id must be a listener id.");
          hooks.unlisten(id->get<std::uint64_t>());
          call.resolver.resolve(nullptr);

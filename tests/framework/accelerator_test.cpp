@@ -40,7 +40,9 @@ TEST(Accelerator, RejectsMalformedTexts) {
                            "Ctrl+T+U", "Ctrl+é"}) {
     auto parsed = parse_accelerator(text);
     EXPECT_FALSE(parsed) << text;
-    if (!parsed) EXPECT_NE(parsed.error().find("shortcut"), std::string::npos);
+    if (!parsed) {
+      EXPECT_NE(parsed.error().find("shortcut"), std::string::npos);
+    }
   }
 }
 

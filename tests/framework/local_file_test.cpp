@@ -61,7 +61,9 @@ TEST_F(LocalFileScope, ForbidsEverythingElse) {
   for (const auto& path : forbidden) {
     auto answer = resolve(path);
     EXPECT_FALSE(answer) << path;
-    if (!answer) EXPECT_EQ(answer.error(), kForbidden);
+    if (!answer) {
+      EXPECT_EQ(answer.error(), kForbidden);
+    }
   }
 }
 
