@@ -1,7 +1,13 @@
 #include "src/lib/dispatch.h"
 
-#include "src/lib/popover_visibility.h"
+#include "src/bridge/browser_list.h"
+#include "src/bridge/manifests.h"
+#include "src/bridge/tab_records.h"
+#include "src/db/entries.h"
+#include "src/lib/entry_form_commands.h"
+#include "src/lib/popover_placement.h"
 #include "src/lib/session_windows.h"
+#include "src/lib/sign_in.h"
 #include "src/lib/settings_commands.h"
 #include "src/lib/state.h"
 #include "src/lib/window_commands.h"
@@ -14,6 +20,16 @@ using namespace arg;
 const AppHandle kApp;
 const State<db::Db> kStore{"db"};
 const State<PendingGoto> kSlot{"slot"};
+const Record<db::Entry, db::entry_from_json> kEntry{"entry"};
+
+// The popover only for someone signed in and onboarded.
+void show_timer_window(fw::App& app) {
+  if (signed_in() && onboarding_is_done(app)) show_timer(app);
+}
+
+Status open_install_page(fw::App& app, const std::string& id) {
+  return bridge::bridge_open_install(id, [&app](const std::string& url) { return app.opener().open_url(url); });
+}
 
 // A command whose subsystem is not part of this build yet: its arguments are read, then refused.
 template <typename... Readers>
@@ -46,8 +62,8 @@ Result<Answer> run_command(const CallContext& c) {
   switch (c.command) {
     // windows, application and tray
     case Command::tray_text: return not_connected(c, kApp, OptText{"text"}, OptFlag{"running"});
-    case Command::toggle_window: return run(c, toggle_popover, kApp);
-    case Command::show_timer_window: return not_connected(c, kApp);
+    case Command::toggle_window: return run(c, toggle, kApp);
+    case Command::show_timer_window: return run(c, show_timer_window, kApp);
     case Command::hide_window: return run(c, hide_window, kApp);
     case Command::open_settings: return run(c, show_settings, kApp);
     case Command::update_mode: return run(c, [] { return update_mode(); });
@@ -60,12 +76,12 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::write_week_summary: return run(c, write_week_summary, kApp, Text{"html"});
     case Command::window_detached: return run(c, window_detached, kApp);
     // entry form and deep-link hand-over
-    case Command::show_entry_form: return not_connected(c, kApp, Text{"payload"});
-    case Command::hide_entry_form: return not_connected(c, kApp);
-    case Command::entry_form_payload: return not_connected(c, kApp);
-    case Command::take_entry_link: return not_connected(c, kApp);
-    case Command::set_form_open: return not_connected(c, kApp, Flag{"open"});
-    case Command::form_gutter: return not_connected(c);
+    case Command::show_entry_form: return run(c, show_entry_form, kApp, Text{"payload"});
+    case Command::hide_entry_form: return run(c, hide_entry_form, kApp);
+    case Command::entry_form_payload: return run(c, entry_form_payload, kApp);
+    case Command::take_entry_link: return run(c, take_entry_link, kApp);
+    case Command::set_form_open: return run(c, set_form_open, kApp, Flag{"open"});
+    case Command::form_gutter: return run(c, form_gutter);
     // settings and shortcuts
     case Command::setting_get: return run(c, setting_get, kStore, Text{"key"});
     case Command::setting_set: return run(c, setting_set, kApp, kStore, Text{"key"}, Text{"value"});
@@ -79,19 +95,19 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::notify_action: return not_connected(c, kApp, Text{"id"}, Text{"action"});
     case Command::take_settings_goto: return not_connected(c, kSlot);
     // time entries and synchronisation bookkeeping
-    case Command::entry_save: return not_connected(c, kStore);
-    case Command::entry_apply_server: return not_connected(c, kStore);
+    case Command::entry_save: return run(c, db::entry_save, kStore, kEntry);
+    case Command::entry_apply_server: return run(c, db::entry_apply_server, kStore, kEntry);
     case Command::entry_synced:
-      return not_connected(c, kStore, Text{"id"}, Text{"serverId"}, Integer{"updatedAt"}, Integer{"rev"});
-    case Command::entry_conflict: return not_connected(c, kStore, Text{"id"}, Text{"message"});
-    case Command::entries_conflicted: return not_connected(c, kStore);
-    case Command::entries_outbox: return not_connected(c, kStore, Integer{"limit"});
-    case Command::entries_running: return not_connected(c, kStore);
-    case Command::entry_running: return not_connected(c, kStore);
-    case Command::entries_for_day: return not_connected(c, kStore, Text{"spentOn"});
-    case Command::entry_last_ended: return not_connected(c, kStore);
-    case Command::sync_cursor: return not_connected(c, kStore);
-    case Command::set_sync_cursor: return not_connected(c, kStore, Text{"value"});
+      return run(c, db::entry_synced, kStore, Text{"id"}, Text{"serverId"}, Integer{"updatedAt"}, Integer{"rev"});
+    case Command::entry_conflict: return run(c, db::entry_conflict, kStore, Text{"id"}, Text{"message"});
+    case Command::entries_conflicted: return run(c, db::entries_conflicted, kStore);
+    case Command::entries_outbox: return run(c, db::entries_outbox, kStore, Integer{"limit"});
+    case Command::entries_running: return run(c, db::entries_running, kStore);
+    case Command::entry_running: return run(c, db::entry_running, kStore);
+    case Command::entries_for_day: return run(c, db::entries_for_day, kStore, Text{"spentOn"});
+    case Command::entry_last_ended: return run(c, db::entry_last_ended, kStore);
+    case Command::sync_cursor: return run(c, db::sync_cursor, kStore);
+    case Command::set_sync_cursor: return run(c, db::set_sync_cursor, kStore, Text{"value"});
     // tracking rules and the picker cache
     case Command::tracker_rule_save: return not_connected(c, kStore);
     case Command::tracker_rules: return not_connected(c, kStore);
@@ -125,12 +141,12 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::activity_open_apps: return not_connected(c);
     case Command::activity_current: return not_connected(c, kApp);
     // browser bridge
-    case Command::bridge_browsers: return not_connected(c);
-    case Command::bridge_connect: return not_connected(c, Text{"browser"});
-    case Command::bridge_disconnect: return not_connected(c, Text{"browser"});
-    case Command::bridge_open_install: return not_connected(c, kApp, Text{"browser"});
-    case Command::bridge_last_tab: return not_connected(c, kStore);
-    case Command::bridge_open_tabs: return not_connected(c, kStore);
+    case Command::bridge_browsers: return run(c, bridge::bridge_browsers);
+    case Command::bridge_connect: return run(c, [](const std::string& id) { return bridge::bridge_connect(id); }, Text{"browser"});
+    case Command::bridge_disconnect: return run(c, bridge::bridge_disconnect, Text{"browser"});
+    case Command::bridge_open_install: return run(c, open_install_page, kApp, Text{"browser"});
+    case Command::bridge_last_tab: return run(c, bridge::bridge_last_tab, kStore);
+    case Command::bridge_open_tabs: return run(c, bridge::bridge_open_tabs, kStore);
     // account sign-in
     case Command::oauth_has_session: return not_connected(c);
     case Command::oauth_login:

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "src/db/settings.h"
-#include "src/lib/popover_visibility.h"
+#include "src/lib/popover_placement.h"
 
 namespace tt::app {
 
@@ -16,7 +16,7 @@ void on_toggle_timer(fw::App& app, fw::ShortcutState state) {
 }
 
 void on_toggle_window(fw::App& app, fw::ShortcutState state) {
-  if (state == fw::ShortcutState::Pressed) toggle_popover(app);
+  if (state == fw::ShortcutState::Pressed) toggle(app);
 }
 
 fw::ShortcutHandler toggle_timer_handler(fw::App& app) {

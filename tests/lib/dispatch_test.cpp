@@ -60,8 +60,8 @@ const std::vector<Signature>& signatures() {
       {"notify_dismiss", false, {{"id", K::Text}}},
       {"notify_action", false, {{"id", K::Text}, {"action", K::Text}}},
       {"take_settings_goto", false, {}},
-      {"entry_save", true, {}},
-      {"entry_apply_server", true, {}},
+      {"entry_save", true, {{"entry", K::Record}}},
+      {"entry_apply_server", true, {{"entry", K::Record}}},
       {"entry_synced", true, {{"id", K::Text}, {"serverId", K::Text}, {"updatedAt", K::Integer}, {"rev", K::Integer}}},
       {"entry_conflict", true, {{"id", K::Text}, {"message", K::Text}}},
       {"entries_conflicted", true, {}},
@@ -226,6 +226,63 @@ TEST_F(Dispatch, WindowAndApplicationCommandsAnswerTheirForms) {
   EXPECT_TRUE(restart.handled);
   EXPECT_FALSE(restart.answered);
   EXPECT_TRUE(app.restart_requested());
+}
+
+TEST_F(Dispatch, EntryCommandsReachTheStore) {
+  ASSERT_TRUE(open_store());
+  const Json entry = {{"id", "01J0000000000000000000000A"}, {"project_id", "p1"}, {"spent_on", "2026-12-21"},
+                      {"started_at", 1766300000}, {"notes", "road"}};
+  auto saved = call("entry_save", {{"entry", entry}});
+  ASSERT_TRUE(saved.ok) << saved.text();
+  EXPECT_TRUE(saved.payload.is_null());
+
+  auto running = call("entry_running");
+  ASSERT_TRUE(running.ok) << running.text();
+  EXPECT_EQ(running.payload["id"], "01J0000000000000000000000A");
+  EXPECT_EQ(running.payload["dirty"], 1);
+  EXPECT_EQ(running.payload.size(), 20u);
+
+  // 50.0 and "50" never reach the store; 50 does.
+  EXPECT_FALSE(call("entries_outbox", {{"limit", 50.0}}).ok);
+  EXPECT_FALSE(call("entries_outbox", {{"limit", "50"}}).ok);
+  auto outbox = call("entries_outbox", {{"limit", 50}});
+  ASSERT_TRUE(outbox.ok) << outbox.text();
+  EXPECT_EQ(outbox.payload.size(), 1u);
+
+  // Without rev the acknowledgement is rejected and the entry stays in the outbox.
+  auto no_rev = call("entry_synced", {{"id", "01J0000000000000000000000A"}, {"serverId", "s1"}, {"updatedAt", 5}});
+  EXPECT_FALSE(no_rev.ok);
+  EXPECT_NE(no_rev.text().find("\"rev\""), std::string::npos);
+  EXPECT_EQ(call("entries_outbox", {{"limit", 50}}).payload.size(), 1u);
+
+  // A second running primary timer: SQLite's own message comes back.
+  Json second = entry;
+  second["id"] = "01J0000000000000000000000B";
+  auto refused = call("entry_save", {{"entry", second}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.text().find("UNIQUE constraint failed"), std::string::npos) << refused.text();
+
+  EXPECT_TRUE(call("set_sync_cursor", {{"value", "c1"}}).ok);
+  EXPECT_EQ(call("sync_cursor").payload, "c1");
+  EXPECT_EQ(call("entries_for_day", {{"spentOn", "2026-12-21"}}).payload.size(), 1u);
+}
+
+TEST_F(Dispatch, EntryFormAndBridgeCommandsAnswerTheirForms) {
+  ASSERT_TRUE(open_store());
+  EXPECT_EQ(call("form_gutter").payload, 160);
+  // Without main the payload is dropped.
+  EXPECT_TRUE(call("show_entry_form", {{"payload", "{}"}}).ok);
+  EXPECT_TRUE(call("entry_form_payload").payload.is_null());
+  app.add_window(fw::WindowOptions{.label = "main"});
+  EXPECT_TRUE(call("show_entry_form", {{"payload", R"({"day":"2026-12-21"})"}}).ok);
+  EXPECT_EQ(call("entry_form_payload").payload, R"({"day":"2026-12-21"})");
+  EXPECT_TRUE(call("take_entry_link").payload.is_null());
+
+  EXPECT_TRUE(call("bridge_browsers").payload.is_array());
+  EXPECT_EQ(call("bridge_connect", {{"browser", "no-such-browser"}}).payload, "Unknown browser.");
+  EXPECT_EQ(call("bridge_disconnect", {{"browser", "no-such-browser"}}).payload, "Unknown browser.");
+  EXPECT_TRUE(call("bridge_last_tab").payload.is_null());
+  EXPECT_EQ(call("bridge_open_tabs").payload, Json::array());
 }
 
 TEST_F(Dispatch, DockIconSetsThePolicyStoresAndPresentsTheSettingsWindow) {
