@@ -259,10 +259,10 @@ export class FakeService {
       const running = this.list().filter((e) => !e.deleted && e.started_at !== null && e.ended_at === null);
       return [200, { entries: running, entry: running.find((e) => !e.parallel) ?? running[0] ?? null }];
     }
-    if (method === 'POST' && rest === '/timer/start') return this.once(key, 'timer/start', () => this.create(json(), true));
+    if (method === 'POST' && rest === '/timer/start') return this.once(key, () => this.create(json(), true));
     if (method === 'POST' && rest === '/timer/stop') return this.stop(json());
     if (method === 'GET' && rest === '/entries') return this.changes(url.searchParams);
-    if (method === 'POST' && rest === '/entries') return this.once(key, 'entries', () => this.create(json(), false));
+    if (method === 'POST' && rest === '/entries') return this.once(key, () => this.create(json(), false));
     if (method === 'POST' && (match = /^\/entries\/([^/]+)\/restart$/.exec(rest))) return this.restart(match[1]);
     if (method === 'PATCH' && (match = /^\/entries\/([^/]+)$/.exec(rest))) return this.patch(match[1], json());
     if (method === 'DELETE' && (match = /^\/entries\/([^/]+)$/.exec(rest))) return this.remove(match[1]);
@@ -275,12 +275,14 @@ export class FakeService {
     if (!grant || grant.expiresAt <= this.clock()) throw new HttpError(401, 'The access token is missing, expired or revoked.');
   }
 
-  /** Runs a creating call once per idempotency key; a repeated key answers the first success. */
-  once(key, scope, run) {
-    const slot = key ? `${scope} ${key}` : null;
-    if (slot && this.idempotency.has(slot)) return this.idempotency.get(slot);
+  /**
+   * Runs a creating call once per idempotency key, across both creating calls (the key is the
+   * entry's id); a repeated key answers the first success.
+   */
+  once(key, run) {
+    if (key && this.idempotency.has(key)) return this.idempotency.get(key);
     const answer = run();
-    if (slot && answer[0] >= 200 && answer[0] < 300) this.idempotency.set(slot, answer);
+    if (key && answer[0] >= 200 && answer[0] < 300) this.idempotency.set(key, answer);
     return answer;
   }
 
@@ -559,20 +561,19 @@ function decodeCursor(text) {
   throw new HttpError(422, 'The cursor is not one this service gave out.');
 }
 
+/** Reads the request body; one over the limit is drained and refused with 413. */
 function readBody(req) {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
     req.on('data', (chunk) => {
       size += chunk.length;
-      if (size > maxBodyBytes) {
-        reject(Object.assign(new Error('The body is too large.'), { status: 413 }));
-        req.destroy();
-        return;
-      }
-      chunks.push(chunk);
+      if (size <= maxBodyBytes) chunks.push(chunk);
     });
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+    req.on('end', () => {
+      if (size > maxBodyBytes) reject(Object.assign(new Error('The body is too large.'), { status: 413 }));
+      else resolve(Buffer.concat(chunks).toString('utf8'));
+    });
     req.on('error', reject);
   });
 }

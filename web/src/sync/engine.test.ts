@@ -177,6 +177,25 @@ describe('pushing the outbox', () => {
       conflict: null,
     },
     {
+      name: 'a create answered with an older, still running copy (a replayed key) is stopped and updated',
+      entry: finished('E1'),
+      answer: (r) =>
+        r.method === 'POST' && r.path === '/api/v1/time/entries'
+          ? { status: 201, body: { id: 'S1', started_at: NOW - 700, ended_at: null, seconds: 0, updated_at: NOW } }
+          : r.method === 'GET'
+            ? { status: 200, body: { entries: [{ id: 'S1' }] } }
+            : { status: 200, body: {} },
+      calls: ['POST /api/v1/time/entries', 'GET /api/v1/time/timer', 'POST /api/v1/time/timer/stop', 'PATCH /api/v1/time/entries/S1'],
+      conflict: null,
+    },
+    {
+      name: 'a create answered with other notes than were sent is updated',
+      entry: manual('E1', { notes: 'new' }),
+      answer: (r) => (r.method === 'POST' ? { status: 201, body: { id: 'S1', notes: 'old', updated_at: NOW } } : { status: 200, body: {} }),
+      calls: ['POST /api/v1/time/entries', 'PATCH /api/v1/time/entries/S1'],
+      conflict: null,
+    },
+    {
       name: 'a server id is written into the path as one segment',
       entry: manual('E1', { server_id: '../picker?x=1' }),
       answer: () => ({ status: 200, body: {} }),

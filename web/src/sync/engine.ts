@@ -45,11 +45,26 @@ const entriesPath = '/api/v1/time/entries';
 const timerPath = '/api/v1/time/timer';
 const segment = (id: string) => encodeURIComponent(id);
 
-/** A server id or update time read from a usable answer. */
-function createdFields(answer: ApiAnswer): { id: string; updatedAt: number | null } {
+/** The server id and update time of a usable answer to a creating call. */
+function createdFields(answer: ApiAnswer): { id: string; updatedAt: number | null; body: Record<string, unknown> } {
   const body = answerObject(answer, 'a new entry');
   if (typeof body.id !== 'string' || body.id === '') throw new BadAnswerError('The service answered a new entry without its id.');
-  return { id: body.id, updatedAt: updateTimeOf(body) };
+  return { id: body.id, updatedAt: updateTimeOf(body), body };
+}
+
+/**
+ * Whether the copy a creating call answered differs from what was sent. A repeated idempotency
+ * key answers the first result, so after a lost answer the service may hold an older copy (still
+ * running, other seconds or notes) than the entry pushed now. Fields the answer leaves out count
+ * as equal.
+ */
+function staleCopy(copy: Record<string, unknown>, entry: Entry, running: boolean): boolean {
+  const sent = entryPayload(entry) as unknown as Record<string, unknown>;
+  const fields = ['project_id', 'activity_id', 'task_id', 'ticket_id', 'spent_on', 'notes', 'billable', 'parallel'];
+  if (!running) fields.push('seconds');
+  if (fields.some((f) => f in copy && (copy[f] ?? null) !== sent[f])) return true;
+  if (!('started_at' in copy) || !('ended_at' in copy)) return false;
+  return (copy.started_at != null && copy.ended_at == null) !== running;
 }
 
 function updateTimeOf(body: Record<string, unknown>): number | null {
@@ -100,7 +115,7 @@ export class SyncEngine {
   /** Pushes one outbox entry; null on success, else the refusal text. */
   async pushEntry(entry: Entry): Promise<string | null> {
     const { api, store } = this.deps;
-    const hadServerId = !!entry.server_id;
+    let hadServerId = !!entry.server_id;
     let serverId = entry.server_id || '';
     let updatedAt = entry.updated_at ?? 0;
     const running = isRunning(entry);
@@ -112,6 +127,8 @@ export class SyncEngine {
       const created = createdFields(answer);
       serverId = created.id;
       updatedAt = created.updatedAt ?? updatedAt;
+      // An older copy goes on as an entry the service already had.
+      hadServerId = staleCopy(created.body, entry, running);
     }
 
     const path = `${entriesPath}/${segment(serverId)}`;
