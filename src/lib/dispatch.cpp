@@ -7,6 +7,7 @@
 #include "src/lib/entry_form_commands.h"
 #include "src/lib/popover_placement.h"
 #include "src/lib/session_windows.h"
+#include "src/lib/settings_goto.h"
 #include "src/lib/sign_in.h"
 #include "src/lib/settings_commands.h"
 #include "src/lib/state.h"
@@ -93,7 +94,7 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::notify_resize: return not_connected(c, kApp, Number{"height"});
     case Command::notify_dismiss: return not_connected(c, kApp, Text{"id"});
     case Command::notify_action: return not_connected(c, kApp, Text{"id"}, Text{"action"});
-    case Command::take_settings_goto: return not_connected(c, kSlot);
+    case Command::take_settings_goto: return run(c, take_settings_goto, kSlot);
     // time entries and synchronisation bookkeeping
     case Command::entry_save: return run(c, db::entry_save, kStore, kEntry);
     case Command::entry_apply_server: return run(c, db::entry_apply_server, kStore, kEntry);
