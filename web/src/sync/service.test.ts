@@ -14,15 +14,15 @@ let service: FakeService;
 
 afterEach(() => service?.close());
 
-async function connect(options: { pageSize?: number; timeoutMs?: number } = {}) {
+async function connect(options: { pageSize?: number } = {}) {
   service = await startFakeService({ clock: () => clock, today: () => DAY, pageSize: options.pageSize });
   const token = service.grant().access_token;
   const store = new MemoryStore();
-  const engine = () =>
+  const engine = (timeoutMs?: number) =>
     new SyncEngine({
       store,
       now: () => clock,
-      api: makeApi({ origin: service.origin, fetch: (i, init) => fetch(i, init), token: async () => token, timeoutMs: options.timeoutMs }),
+      api: makeApi({ origin: service.origin, fetch: (i, init) => fetch(i, init), token: async () => token, timeoutMs }),
     });
   return { store, engine, token };
 }
@@ -133,10 +133,10 @@ describe('synchronising with the service', () => {
   });
 
   it('treats a service that stops answering as offline', async () => {
-    const { store, engine } = await connect({ timeoutMs: 100 });
+    const { store, engine } = await connect();
     await store.entrySave(manual('E1'));
     service.addFault({ action: 'hang' });
-    expect(await engine().syncRound()).toMatchObject({ offline: true, pushed: 0 });
+    expect(await engine(100).syncRound()).toMatchObject({ offline: true, pushed: 0 });
     expect(await engine().syncRound()).toMatchObject({ offline: false, pushed: 1 });
   });
 
