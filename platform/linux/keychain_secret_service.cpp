@@ -44,10 +44,9 @@ class SecretServiceItem : public KeychainItem {
       return fail(searched.error());
     }
     for (GList* it = found.items; it; it = it->next) {
-      auto* item = SECRET_ITEM(it->data);
-      if (secret_item_get_locked(item)) return fail(kLocked);
-      SecretValue* value = secret_item_get_secret(item);
-      if (!value) return fail("the stored value could not be loaded");
+      // The search loads the secrets of unlocked items only.
+      SecretValue* value = secret_item_get_secret(SECRET_ITEM(it->data));
+      if (!value) return fail(kLocked);
       const gchar* text = secret_value_get_text(value);
       std::optional<std::string> secret;
       if (text) secret = std::string(text);
@@ -85,9 +84,6 @@ class SecretServiceItem : public KeychainItem {
     ItemList found;
     if (auto searched = search(found, SECRET_SEARCH_NONE); !searched) {
       return fail(searched.error());
-    }
-    for (GList* it = found.items; it; it = it->next) {
-      if (secret_item_get_locked(SECRET_ITEM(it->data))) return fail(kLocked);
     }
     for (GList* it = found.items; it; it = it->next) {
       GError* error = nullptr;

@@ -73,11 +73,6 @@ std::shared_ptr<SignIn> SignIn::create(Options options) {
 
 SignIn::SignIn(Options options) : options_(std::move(options)) {}
 
-void SignIn::set_url_opener(UrlOpener opener) {
-  std::lock_guard lock(opener_mutex_);
-  options_.open_url = std::move(opener);
-}
-
 std::int64_t SignIn::clock() const { return options_.clock(); }
 
 void SignIn::login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
@@ -132,13 +127,7 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
                                  {"state", *state},
                                  {"code_challenge", challenge_for(*verifier)},
                                  {"code_challenge_method", "S256"}});
-  UrlOpener opener;
-  {
-    std::lock_guard lock(opener_mutex_);
-    opener = options_.open_url;
-  }
-  if (!opener) return fail("Could not open your browser: no browser opener is set up");
-  if (auto opened = opener(url); !opened) {
+  if (auto opened = app.opener().open_url(url); !opened) {
     return fail("Could not open your browser: " + opened.error());
   }
 

@@ -28,14 +28,10 @@ namespace tt::auth {
 inline constexpr const char* kKeychainService = "ai.morvik.tovarin.time";
 inline constexpr const char* kKeychainAccount = "refresh_token";
 
-// Opens a URL in the user's default browser.
-using UrlOpener = std::function<Status(const std::string& url)>;
-
 struct Options {
   std::string origin = TOVARIN_SERVICE_ORIGIN;  // the only origin sign-in requests go to
   std::vector<std::uint16_t> ports = {47821, 47822, 47823, 47824};
   std::shared_ptr<platform::Keychain> keychain;  // the Secret Service when not set
-  UrlOpener open_url;
   std::function<std::int64_t()> clock;  // auth::now when not set
   HttpLimits http;
   LoopbackLimits loopback;
@@ -53,7 +49,8 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
  public:
   static std::shared_ptr<SignIn> create(Options options);
 
-  // Browser sign-in; on success stores the session and emits "session-changed" through `app`.
+  // Browser sign-in through the app's opener; on success stores the session and emits
+  // "session-changed" through `app`.
   void login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done);
   // A valid access token: the cached session, or a new one from the stored refresh token.
   void refresh(std::string origin, std::string client_id, Answer<Session> done);
@@ -62,8 +59,6 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   void sign_out(std::string origin, std::string client_id, std::function<void()> done);
   // Whether the keychain holds a refresh token. Synchronous; any thread.
   bool has_session();
-
-  void set_url_opener(UrlOpener opener);
 
  private:
   explicit SignIn(Options options);
@@ -80,8 +75,7 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   void forget_refused(const std::string& token);
   std::int64_t clock() const;
 
-  Options options_;
-  std::mutex opener_mutex_;
+  const Options options_;
   // The one in-memory session; held for a whole refresh.
   std::mutex session_mutex_;
   std::optional<Session> session_;

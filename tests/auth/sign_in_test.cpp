@@ -56,11 +56,52 @@ Result<T> await(const std::function<void(Answer<T>)>& start) {
   return answer.get();
 }
 
+// The user's browser as the application's opener sees it: it records what it is asked to open
+// and follows it on a thread of its own.
+class StandInBrowser : public fw::Opener {
+ public:
+  using Visit = std::function<BrowserVisit(const std::string& url)>;
+
+  ~StandInBrowser() override { finish(); }
+
+  Status open_url(const std::string& url) override {
+    std::lock_guard lock(mutex_);
+    opened.push_back(url);
+    if (failure) return fail(*failure);
+    threads_.emplace_back([this, url] {
+      BrowserVisit visit = follow(url);
+      std::lock_guard lock(mutex_);
+      visits.push_back(visit);
+    });
+    return {};
+  }
+  Status open_path(const std::filesystem::path&) override { return fail("not a browser"); }
+  Status reveal(const std::filesystem::path&) override { return fail("not a browser"); }
+
+  void finish() {
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  Visit follow = testing::browse;
+  std::optional<std::string> failure;
+  std::vector<std::string> opened;
+  std::vector<BrowserVisit> visits;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
+class BrowsingApp : public fw::fake::FakeApp {
+ public:
+  fw::Opener& opener() override { return browser; }
+  StandInBrowser browser;
+};
+
 // One sign-in with its own service, keychain, clock, application and browser.
 class Harness {
  public:
-  using Browser = std::function<BrowserVisit(const std::string& url)>;
-
   explicit Harness(std::optional<std::string> origin = std::nullopt,
                    std::vector<std::uint16_t> ports = {0}) {
     options.origin = origin.value_or(service.origin());
@@ -70,21 +111,6 @@ class Harness {
     options.http.connect = 2s;
     options.http.total = 5s;
     options.loopback.wait = 10s;
-    options.open_url = [this](const std::string& url) -> Status {
-      std::lock_guard lock(mutex_);
-      opened.push_back(url);
-      if (opener_error) return fail(*opener_error);
-      browsers_.emplace_back([this, url] {
-        BrowserVisit visit = browser(url);
-        std::lock_guard lock(mutex_);
-        visits.push_back(visit);
-      });
-      return {};
-    };
-  }
-
-  ~Harness() {
-    for (auto& thread : browsers_) thread.join();
   }
 
   SignIn& sign_in() {
@@ -96,8 +122,7 @@ class Harness {
     auto result = await<Session>([&](Answer<Session> done) {
       sign_in().login(app, origin, kClient, std::move(done));
     });
-    for (auto& thread : browsers_) thread.join();
-    browsers_.clear();
+    app.browser.finish();
     return result;
   }
   Result<Session> login() { return login(options.origin); }
@@ -137,16 +162,10 @@ class Harness {
   std::shared_ptr<platform::fake::FakeKeychain> keychain =
       std::make_shared<platform::fake::FakeKeychain>();
   std::atomic<std::int64_t> clock{1'700'000'000};
-  fw::fake::FakeApp app;
-  Browser browser = testing::browse;
-  std::optional<std::string> opener_error;
+  BrowsingApp app;
   Options options;
-  std::vector<std::string> opened;
-  std::vector<BrowserVisit> visits;
 
  private:
-  std::mutex mutex_;
-  std::vector<std::thread> browsers_;
   std::shared_ptr<SignIn> sign_in_;
 };
 
@@ -169,14 +188,14 @@ TEST(SignInFlow, SignInRefreshRefusalsAndSignOut) {
   ASSERT_EQ(h.session_events().size(), 1u);
   EXPECT_EQ(h.session_events()[0].label, "");
   EXPECT_TRUE(h.session_events()[0].payload.is_null());
-  ASSERT_EQ(h.visits.size(), 1u);
-  EXPECT_EQ(h.visits[0].status, 200);
-  EXPECT_NE(h.visits[0].body.find("Signed in"), std::string::npos);
+  ASSERT_EQ(h.app.browser.visits.size(), 1u);
+  EXPECT_EQ(h.app.browser.visits[0].status, 200);
+  EXPECT_NE(h.app.browser.visits[0].body.find("Signed in"), std::string::npos);
   EXPECT_TRUE(h.sign_in().has_session());
 
   // The authorize address and the code exchange agree on the redirect and the proof key.
-  ASSERT_EQ(h.opened.size(), 1u);
-  const std::string& url = h.opened[0];
+  ASSERT_EQ(h.app.browser.opened.size(), 1u);
+  const std::string& url = h.app.browser.opened[0];
   FormPairs query = query_of(url);
   EXPECT_EQ(url.rfind(h.service.origin() + "/api/auth/oauth2/authorize?response_type=code&client_id="
                           "tovarin-desktop&redirect_uri=http%3A%2F%2F127.0.0.1%3A", 0), 0u);
@@ -257,7 +276,7 @@ TEST(SignInFlow, TakesTheNextRegisteredPortWhenTheFirstAreBusy) {
   Harness h(std::nullopt, {first->port, second->port, third});
   ASSERT_TRUE(h.login().ok());
   std::string redirect = "http://127.0.0.1:" + std::to_string(third) + "/callback";
-  EXPECT_EQ(field(query_of(h.opened.at(0)), "redirect_uri"), redirect);
+  EXPECT_EQ(field(query_of(h.app.browser.opened.at(0)), "redirect_uri"), redirect);
   EXPECT_EQ(h.service.server().requests_to("/api/auth/oauth2/token").at(0).field("redirect_uri"), redirect);
 }
 
@@ -280,9 +299,9 @@ TEST(SignInFlow, FailedAttemptsChangeNothing) {
       {"plain http elsewhere", [](Harness& h) { h.options.origin = "http://time.example.test"; },
        "http://time.example.test",
        "Sign-in needs an https origin; plain http is allowed only for a loopback address.", false},
-      {"no browser", [](Harness& h) { h.opener_error = "no display"; }, "",
+      {"no browser", [](Harness& h) { h.app.browser.failure = "no display"; }, "",
        "Could not open your browser: no display", true},
-      {"user declines", [](Harness& h) { h.browser = declining_browser; }, "",
+      {"user declines", [](Harness& h) { h.app.browser.follow = declining_browser; }, "",
        "The sign-in was refused: access_denied", true},
       {"exchange refused", [](Harness& h) { h.service.script_token_reply(Reply{400, "nope", "text/plain"}); },
        "", "Tovarin refused the sign-in (400 Bad Request): nope", true},
@@ -302,7 +321,7 @@ TEST(SignInFlow, FailedAttemptsChangeNothing) {
     auto result = h.login(origin);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), c.error);
-    EXPECT_EQ(h.opened.size(), c.browser_opened ? 1u : 0u);
+    EXPECT_EQ(h.app.browser.opened.size(), c.browser_opened ? 1u : 0u);
     EXPECT_TRUE(h.session_events().empty());
     h.keychain->repair();
     EXPECT_EQ(h.stored(), "rt-old");
@@ -315,8 +334,8 @@ TEST(SignInFlow, ExchangeFailureComesAfterTheBrowserWasToldSignedIn) {
   h.service.script_token_reply(Reply{500, "down", "text/plain"});
   auto result = h.login();
   ASSERT_FALSE(result.ok());
-  ASSERT_EQ(h.visits.size(), 1u);
-  EXPECT_EQ(h.visits[0].status, 200);
+  ASSERT_EQ(h.app.browser.visits.size(), 1u);
+  EXPECT_EQ(h.app.browser.visits[0].status, 200);
   EXPECT_EQ(h.stored(), std::nullopt);
   EXPECT_EQ(h.refresh().error(), "Not signed in.") << "no session was kept";
 }
