@@ -88,6 +88,7 @@ export class FakeService {
     this.user = { id: 'U1', name: 'Ada Example', email: 'ada@example.test' };
     this.entries = new Map();
     this.idempotency = new Map();
+    this.inflight = new Map();
     this.picker = defaultPicker();
     this.hiddenActivities = new Map();
     this.faults = [];
@@ -190,6 +191,16 @@ export class FakeService {
       body: raw,
     };
     if (!url.pathname.startsWith('/__fake/')) this.requests.push(record);
+    const replay = await this.replayed(req, res, url, record);
+    if (replay === true) return;
+    try {
+      await this.carryOut(req, res, url, raw, record);
+    } finally {
+      replay?.();
+    }
+  }
+
+  async carryOut(req, res, url, raw, record) {
     const fault = url.pathname.startsWith('/__fake/') ? null : this.takeFault(req.method, url.pathname);
     if (fault?.action === 'delay') await new Promise((r) => setTimeout(r, fault.delayMs ?? 1000));
     if (fault?.action === 'hang') return; // never answered; the client's time limit ends it
@@ -220,6 +231,35 @@ export class FakeService {
       return;
     }
     this.answer(res, status, body);
+  }
+
+  /**
+   * A creating call with a key: one that is still being carried out is waited for, and a key
+   * already carried out is answered from memory before any fault rule is looked at. Answers true
+   * when it answered, else the function that ends this call's hold on the key (or null).
+   */
+  async replayed(req, res, url, record) {
+    const key = record.idempotencyKey;
+    const creating = req.method === 'POST' && ['/api/v1/time/entries', '/api/v1/time/timer/start'].includes(url.pathname);
+    if (!creating || !key) return null;
+    while (this.inflight.has(key)) await this.inflight.get(key);
+    if (this.idempotency.has(key)) {
+      try {
+        this.authorise(record.authorization);
+      } catch (error) {
+        this.answer(res, error.status, problem(error.status, error.message, undefined, this.origin));
+        return true;
+      }
+      const [status, body] = this.idempotency.get(key);
+      this.answer(res, status, body);
+      return true;
+    }
+    let release;
+    this.inflight.set(key, new Promise((resolve) => (release = resolve)));
+    return () => {
+      this.inflight.delete(key);
+      release();
+    };
   }
 
   answer(res, status, body) {
