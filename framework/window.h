@@ -65,6 +65,7 @@ class Window {
 
   virtual Status show() = 0;
   virtual Status hide() = 0;
+  // Gives a shown window the focus; a hidden window is left hidden.
   virtual Status set_focus() = 0;
   // Closes and destroys the window (no CloseRequested event).
   virtual Status close() = 0;

@@ -176,8 +176,10 @@ Status WebWindow::hide() {
   });
 }
 
+// Focus goes to a shown window only: a hidden one stays hidden (callers show before they focus).
 Status WebWindow::set_focus() {
   return on_main([&]() -> Status {
+    if (!gtk_widget_get_visible(window_)) return {};
     GdkWindow* gdk = gtk_widget_get_window(window_);
     guint32 now = gdk ? gdk_x11_get_server_time(gdk) : GDK_CURRENT_TIME;
     gtk_window_present_with_time(GTK_WINDOW(window_), now);
