@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <thread>
 
 #include "framework/fake/fake_app.h"
@@ -280,6 +281,41 @@ TEST(SignInFlow, TakesTheNextRegisteredPortWhenTheFirstAreBusy) {
   EXPECT_EQ(h.service.server().requests_to("/api/auth/oauth2/token").at(0).field("redirect_uri"), redirect);
 }
 
+TEST(SignInFlow, TwoAttemptsWaitIndependentlyOnTheirOwnPorts) {
+  auto a = bind_loopback({0}), b = bind_loopback({0});
+  ASSERT_TRUE(a.ok() && b.ok());
+  std::vector<std::uint16_t> ports = {a->port, b->port};
+  a->listener = Socket(), b->listener = Socket();
+  Harness h(std::nullopt, ports);
+  // The first browser only comes back once the second attempt has opened its own.
+  Gate second_opened;
+  std::atomic<bool> first{true};
+  h.app.browser.follow = [&](const std::string& url) {
+    if (first.exchange(false)) {
+      second_opened.wait();
+    } else {
+      second_opened.open();
+    }
+    return testing::browse(url);
+  };
+  auto attempt = [&] {
+    return await<Session>([&](Answer<Session> done) {
+      h.sign_in().login(h.app, h.options.origin, kClient, std::move(done));
+    });
+  };
+  auto one = std::async(std::launch::async, attempt), two = std::async(std::launch::async, attempt);
+  auto first_session = one.get(), second_session = two.get();
+  ASSERT_TRUE(first_session.ok()) << first_session.error();
+  ASSERT_TRUE(second_session.ok()) << second_session.error();
+  EXPECT_NE(first_session->access_token, second_session->access_token);
+  h.app.browser.finish();
+  std::set<std::string> redirects;
+  for (const auto& url : h.app.browser.opened) redirects.insert(field(query_of(url), "redirect_uri"));
+  EXPECT_EQ(redirects, (std::set<std::string>{"http://127.0.0.1:" + std::to_string(ports[0]) + "/callback",
+                                              "http://127.0.0.1:" + std::to_string(ports[1]) + "/callback"}));
+  EXPECT_EQ(h.session_events().size(), 2u);
+}
+
 TEST(SignInFlow, FailedAttemptsChangeNothing) {
   auto busy = bind_loopback({0});
   ASSERT_TRUE(busy.ok());
@@ -480,6 +516,7 @@ TEST(UserInfoRequest, Answers) {
     if (token == "Bearer name-only") return Reply{200, R"({"name":"Ada","sub":"1"})"};
     if (token == "Bearer garbage") return Reply{200, "nope"};
     if (token == "Bearer list") return Reply{200, "[]"};
+    if (token == "Bearer broken-text") return Reply{200, "{\"name\":\"\xFF\"}"};
     return Reply{401, R"({"name":"not this"})"};
   });
   struct Case {
@@ -489,6 +526,7 @@ TEST(UserInfoRequest, Answers) {
       {"expired", "", "Tovarin refused the request (401 Unauthorized)."},
       {"garbage", "", "Unreadable response: parse error"},
       {"list", "", "Unreadable response: invalid type: array, expected struct UserInfo"},
+      {"broken-text", "", "Unreadable response: parse error at line 1, column 10: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD'"},
       {"a\r\nX-Injected: 1", "", "The access token is not valid."},
   };
   Harness h(server.origin());
@@ -502,7 +540,7 @@ TEST(UserInfoRequest, Answers) {
       EXPECT_EQ(result.error().substr(0, c.error.size()), c.error);
     }
   }
-  EXPECT_EQ(server.requests().size(), 4u) << "the malformed token is never sent";
+  EXPECT_EQ(server.requests().size(), 5u) << "the malformed token is never sent";
 }
 
 TEST(SignOut, AlwaysEndsSignedOut) {
