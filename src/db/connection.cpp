@@ -1,0 +1,186 @@
+#include "src/db/connection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace tt::db {
+
+Connection::~Connection() { close(); }
+
+Connection::Connection(Connection&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), cache_(std::move(other.cache_)) {
+  other.cache_.clear();
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, nullptr);
+    cache_ = std::move(other.cache_);
+    other.cache_.clear();
+  }
+  return *this;
+}
+
+void Connection::close() {
+  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+  cache_.clear();
+  if (handle_) sqlite3_close_v2(std::exchange(handle_, nullptr));
+}
+
+std::string Connection::error() const { return sqlite3_errmsg(handle_); }
+
+Status Connection::exec(const char* sql) {
+  if (sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(error());
+  return {};
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  auto found = cache_.find(sql);
+  if (found != cache_.end() && !found->second.in_use) {
+    found->second.in_use = true;
+    return Statement(handle_, found->second.stmt, &found->second.in_use);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  // A statement already in use (a nested read of the same text) gets a one-use copy.
+  const bool keep = found == cache_.end();
+  const unsigned flags = keep ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return fail(error());
+  }
+  if (!keep) return Statement(handle_, stmt, nullptr);
+  auto [slot, inserted] = cache_.emplace(std::string(sql), Cached{stmt, true});
+  return Statement(handle_, stmt, &slot->second.in_use);
+}
+
+std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      in_use_(std::exchange(other.in_use_, nullptr)),
+      bind_status_(std::move(other.bind_status_)) {}
+
+Statement::~Statement() {
+  if (!stmt_) return;
+  if (in_use_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *in_use_ = false;
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+}
+
+Error Statement::failure() const { return fail(sqlite3_errmsg(db_)); }
+
+namespace {
+Status bound(sqlite3* db, int rc) {
+  if (rc == SQLITE_OK) return {};
+  return fail(sqlite3_errmsg(db));
+}
+}  // namespace
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  if (bind_status_) bind_status_ = bound(db_, sqlite3_bind_int64(stmt_, index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+  if (bind_status_) {
+    // A null pointer would bind SQL NULL; an empty view is still empty text.
+    const char* bytes = value.data() ? value.data() : "";
+    bind_status_ = bound(db_, sqlite3_bind_text64(stmt_, index, bytes, value.size(),
+                                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+  }
+  return *this;
+}
+
+Statement& Statement::bind(int index, const std::optional<std::string>& value) {
+  if (value) return bind(index, std::string_view(*value));
+  if (bind_status_) bind_status_ = bound(db_, sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+Statement& Statement::bind(int index, const std::optional<std::int64_t>& value) {
+  if (value) return bind(index, *value);
+  if (bind_status_) bind_status_ = bound(db_, sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+Result<bool> Statement::step() {
+  if (!bind_status_) return fail(bind_status_.error());
+  switch (sqlite3_step(stmt_)) {
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      return failure();
+  }
+}
+
+Status Statement::run() {
+  auto stepped = step();
+  if (!stepped) return fail(stepped.error());
+  return {};
+}
+
+namespace {
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a real number";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "null";
+  }
+}
+}  // namespace
+
+Error Statement::column_error(int column, const char* expected) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return fail("column " + std::string(name ? name : "?") + " (index " + std::to_string(column) +
+              ") holds " + type_name(sqlite3_column_type(stmt_, column)) + ", expected " + expected);
+}
+
+Result<std::int64_t> Statement::integer(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return column_error(column, "an integer");
+  return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
+}
+
+Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  if (type == SQLITE_NULL) return std::optional<std::int64_t>();
+  if (type != SQLITE_INTEGER) return column_error(column, "an integer or null");
+  return std::optional<std::int64_t>(sqlite3_column_int64(stmt_, column));
+}
+
+namespace {
+std::string column_text(sqlite3_stmt* stmt, int column) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+}  // namespace
+
+Result<std::string> Statement::text(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return column_error(column, "text");
+  return column_text(stmt_, column);
+}
+
+Result<std::optional<std::string>> Statement::optional_text(int column) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  if (type == SQLITE_NULL) return std::optional<std::string>();
+  if (type != SQLITE_TEXT) return column_error(column, "text or null");
+  return std::optional<std::string>(column_text(stmt_, column));
+}
+
+}  // namespace tt::db

@@ -1,0 +1,92 @@
+#pragma once
+// One SQLite connection with a cache of its prepared statements, and the statement handle
+// that binds, steps and reads typed columns. Every failure is SQLite's own message.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "src/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tt::db {
+
+class Statement;
+
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(sqlite3* handle) : handle_(handle) {}
+  ~Connection();
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* handle() const { return handle_; }
+  // SQLite's message for the last failure on this connection.
+  std::string error() const;
+
+  // Runs statements without parameters (one or several, separated by semicolons).
+  Status exec(const char* sql);
+  // The prepared statement for `sql`, kept for the next call; reset when the Statement ends.
+  Result<Statement> prepare(std::string_view sql);
+  std::int64_t last_insert_rowid() const;
+
+ private:
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool in_use = false;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  void close();
+
+  sqlite3* handle_ = nullptr;
+  std::unordered_map<std::string, Cached, Hash, std::equal_to<>> cache_;
+};
+
+// A borrowed prepared statement: bind parameters (1-based), step, read columns (0-based).
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  ~Statement();
+
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, std::string_view value);
+  Statement& bind(int index, const std::optional<std::string>& value);
+  Statement& bind(int index, const std::optional<std::int64_t>& value);
+
+  // True when a row is ready, false when the statement is done.
+  Result<bool> step();
+  // Steps a statement that answers no rows.
+  Status run();
+
+  // Typed reads of the current row; a stored value of another type names the column.
+  Result<std::int64_t> integer(int column) const;
+  Result<std::optional<std::int64_t>> optional_integer(int column) const;
+  Result<std::string> text(int column) const;
+  Result<std::optional<std::string>> optional_text(int column) const;
+
+ private:
+  friend class Connection;
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool* in_use) : db_(db), stmt_(stmt), in_use_(in_use) {}
+  Error column_error(int column, const char* expected) const;
+  Error failure() const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  bool* in_use_ = nullptr;  // the cache slot; null for a statement prepared for one use
+  Status bind_status_;
+};
+
+}  // namespace tt::db

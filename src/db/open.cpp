@@ -1,0 +1,177 @@
+// Opening the store file: folders, connection settings and the idempotent schema steps.
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "src/db/store.h"
+
+namespace tt::db {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS entries (
+  id TEXT PRIMARY KEY,
+  server_id TEXT,
+  user_id TEXT NOT NULL DEFAULT '',
+  project_id TEXT NOT NULL,
+  activity_id TEXT,
+  task_id TEXT,
+  ticket_id TEXT,
+  spent_on TEXT NOT NULL,
+  seconds INTEGER NOT NULL DEFAULT 0,
+  notes TEXT NOT NULL DEFAULT '',
+  billable INTEGER NOT NULL DEFAULT 1,
+  started_at INTEGER,
+  ended_at INTEGER,
+  parallel INTEGER NOT NULL DEFAULT 0,
+  locked INTEGER NOT NULL DEFAULT 0,
+  dirty INTEGER NOT NULL DEFAULT 1,
+  conflict TEXT,
+  updated_at INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  rev INTEGER NOT NULL DEFAULT 0,
+  CHECK (task_id IS NULL OR ticket_id IS NULL),
+  CHECK (started_at IS NOT NULL OR ended_at IS NULL)
+);
+CREATE INDEX IF NOT EXISTS idx_local_day ON entries (spent_on) WHERE deleted = 0;
+CREATE INDEX IF NOT EXISTS idx_local_outbox ON entries (id) WHERE dirty = 1;
+CREATE INDEX IF NOT EXISTS idx_local_conflict ON entries (id) WHERE conflict IS NOT NULL;
+CREATE TABLE IF NOT EXISTS cache (
+  kind TEXT NOT NULL,
+  id TEXT NOT NULL,
+  label TEXT NOT NULL,
+  sub TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (kind, id)
+);
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS activity (
+  id INTEGER PRIMARY KEY,
+  app_key TEXT NOT NULL,
+  app TEXT NOT NULL,
+  title TEXT NOT NULL DEFAULT '',
+  url TEXT NOT NULL DEFAULT '',
+  keys INTEGER NOT NULL DEFAULT 0,
+  clicks INTEGER NOT NULL DEFAULT 0,
+  started_at INTEGER NOT NULL,
+  ended_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_activity_span ON activity (started_at);
+CREATE TABLE IF NOT EXISTS screenshots (
+  id INTEGER PRIMARY KEY,
+  taken_at INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  app_key TEXT NOT NULL DEFAULT '',
+  app TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS idx_screenshots_taken ON screenshots (taken_at);
+CREATE TABLE IF NOT EXISTS activity_blocked (
+  app_key TEXT PRIMARY KEY,
+  app TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS tracker_rules (
+  id TEXT PRIMARY KEY,
+  term TEXT NOT NULL,
+  match_mode TEXT NOT NULL DEFAULT 'phrase',
+  project_id TEXT NOT NULL,
+  activity_id TEXT,
+  task_id TEXT,
+  ticket_id TEXT,
+  description TEXT NOT NULL DEFAULT '',
+  when_running INTEGER NOT NULL DEFAULT 0,
+  auto_start INTEGER NOT NULL DEFAULT 1,
+  enabled INTEGER NOT NULL DEFAULT 1,
+  position INTEGER NOT NULL DEFAULT 0,
+  CHECK (match_mode IN ('phrase', 'words')),
+  CHECK (task_id IS NULL OR ticket_id IS NULL)
+);
+CREATE TABLE IF NOT EXISTS activity_learn (
+  app_key TEXT PRIMARY KEY,
+  project_id TEXT NOT NULL,
+  activity_id TEXT,
+  task_id TEXT,
+  ticket_id TEXT,
+  updated_at INTEGER NOT NULL DEFAULT 0,
+  CHECK (task_id IS NULL OR ticket_id IS NULL)
+);
+)sql";
+
+// Columns added after the first release; on a current file these fail and are ignored.
+constexpr const char* kColumnAdditions[] = {
+    "ALTER TABLE entries ADD COLUMN parallel INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN rev INTEGER NOT NULL DEFAULT 0",
+};
+
+constexpr const char* kRunningIndex = R"sql(
+DROP INDEX IF EXISTS idx_local_running;
+CREATE UNIQUE INDEX idx_local_running ON entries (user_id)
+  WHERE started_at IS NOT NULL AND ended_at IS NULL AND deleted = 0 AND parallel = 0;
+)sql";
+
+std::string os_error(int number) {
+  return std::string(std::strerror(number)) + " (os error " + std::to_string(number) + ")";
+}
+
+// Creates each missing folder from the root down with mode 0700; existing folders are kept as
+// they are.
+Status create_folders(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int number = errno;
+    struct stat info {};
+    if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    return fail(os_error(number));
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return fail(os_error(errno));
+  if (!S_ISDIR(info.st_mode)) return fail(os_error(ENOTDIR));
+  return {};
+}
+
+// The schema batch, the column additions and the running index, as one write transaction: a
+// second process opening the same file waits (busy timeout) instead of interleaving its steps.
+Status migrate(Connection& connection) {
+  if (auto begun = connection.exec("BEGIN IMMEDIATE"); !begun) return begun;
+  auto abandon = [&connection](Status failed) {
+    if (!sqlite3_get_autocommit(connection.handle())) (void)connection.exec("ROLLBACK");
+    return failed;
+  };
+  if (auto created = connection.exec(kSchema); !created) return abandon(created);
+  for (const char* addition : kColumnAdditions) {
+    (void)connection.exec(addition);
+    // A failure that ended the transaction itself (I/O, disk full) is not the expected one.
+    if (sqlite3_get_autocommit(connection.handle())) return fail(connection.error());
+  }
+  if (auto indexed = connection.exec(kRunningIndex); !indexed) return abandon(indexed);
+  if (auto committed = connection.exec("COMMIT"); !committed) return abandon(committed);
+  return {};
+}
+
+}  // namespace
+
+Result<Connection> open(const std::filesystem::path& path) {
+  if (path.has_parent_path()) {
+    if (auto made = create_folders(path.parent_path()); !made) return fail(made.error());
+  }
+  sqlite3* handle = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  Connection connection(handle);
+  if (rc != SQLITE_OK) {
+    if (!handle) return fail(sqlite3_errstr(rc));
+    return fail(connection.error());
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, 5000);
+  if (auto migrated = migrate(connection); !migrated) return fail(migrated.error());
+  return connection;
+}
+
+}  // namespace tt::db
