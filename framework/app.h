@@ -9,10 +9,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
+#include "framework/extensions.h"
+#include "framework/geometry.h"
+#include "framework/ipc.h"
+#include "framework/plugins.h"
+#include "framework/tray.h"
+#include "framework/window.h"
 #include "src/result.h"
 
 namespace tt::fw {
@@ -45,6 +53,16 @@ class StateRegistry {
 
 using ListenerId = std::uint64_t;
 
+// The identity values of the application configuration.
+struct AppInfo {
+  std::string name;
+  std::string version;
+  std::string identifier;
+};
+
+// Regular: the windows show in the taskbar; accessory: the application lives in the tray only.
+enum class ActivationPolicy { Regular, Accessory };
+
 class App {
  public:
   virtual ~App() = default;
@@ -73,6 +91,40 @@ class App {
 
   // Asks the event loop to exit with `status` (the exit request handlers run first).
   virtual void request_exit(int status) = 0;
+  // Starts the executable again with the same arguments and ends this process (the real App does not return).
+  virtual void restart() = 0;
+
+  virtual const AppInfo& info() const = 0;
+  virtual Status set_activation_policy(ActivationPolicy policy) = 0;
+
+  // Windows by label. Main loop only.
+  virtual std::shared_ptr<Window> window(const std::string& label) const = 0;
+  virtual std::vector<std::shared_ptr<Window>> windows() const = 0;
+  // Creates a window showing `options.page`; fails when the label is taken or the window system refuses.
+  virtual Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) = 0;
+
+  // Monitors in the window system's order, and the primary one.
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<Monitor> primary_monitor() const = 0;
+  // The pointer's screen point (physical) and whether the primary button is held; any thread.
+  virtual Result<Position> cursor_position() const = 0;
+  virtual Result<bool> primary_button_pressed() const = 0;
+
+  // Menus and the tray. Handlers run on the main loop.
+  virtual Result<std::shared_ptr<Menu>> create_menu(const std::vector<MenuItemSpec>& items) = 0;
+  virtual Result<std::shared_ptr<TrayIcon>> create_tray(const TrayOptions& options) = 0;
+  virtual std::shared_ptr<TrayIcon> tray(const std::string& id) const = 0;
+  virtual void on_menu_event(MenuEventHandler handler) = 0;
+  virtual void on_tray_event(TrayEventHandler handler) = 0;
+
+  // Plugins.
+  virtual Opener& opener() = 0;
+  virtual Autostart& autostart() = 0;
+  virtual GlobalShortcuts& shortcuts() = 0;
+  virtual DeepLinks& deep_links() = 0;
+  // Self-update and crash reports; the page's operations are refused while none is installed.
+  virtual void set_updater(std::shared_ptr<Updater> updater) = 0;
+  virtual void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) = 0;
 
  private:
   StateRegistry states_;

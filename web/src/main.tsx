@@ -1,3 +1,4 @@
-import { render } from 'preact';
+import './styles/base.css';
+import { startPage } from '../app/root';
 
-render(<main>Tovarin Time</main>, document.getElementById('app')!);
+startPage();

@@ -1,0 +1,31 @@
+#pragma once
+// Builds the application from its configuration and runs the event loop until it exits.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/config.h"
+#include "framework/single_instance.h"
+
+namespace tt::fw {
+
+struct AppBuilder {
+  Context context;
+  std::vector<std::string> args;  // the full argument vector, program first
+  bool automation = false;        // views controlled by WebKitWebDriver
+  CommandHandler commands;
+  std::function<void(App&, Window&, WindowEvent&)> window_events;
+  // Runs once on the main loop after the configured windows exist; a failure ends the process.
+  std::function<Status(App&)> setup;
+  // The exit request, on the main loop, before the loop ends.
+  std::function<void(App&)> exit_requested;
+  // A second launch handed over its working directory and arguments.
+  std::function<void(App&, const SecondLaunch&)> second_instance;
+};
+
+// Returns the process status. A second launch hands over to the running instance and returns 0.
+int run(AppBuilder builder);
+
+}  // namespace tt::fw

@@ -1,0 +1,79 @@
+// Start-up of the web interface in every window: page behaviour, theme, fatal handlers, the view.
+import { Component, render, type ComponentChildren, type VNode } from 'preact';
+import { pageBridge, type NativeBridge } from '../src/native/bridge';
+import { EntryWindow, type EntryFormProps } from '../src/shell/EntryWindow';
+import { watchTheme } from '../src/theme/theme';
+import { installPageBehaviour } from './behaviour';
+import { showFatal } from './fatal';
+import { Placeholder } from './placeholder';
+import { hasPopoverClass, windowOf, type WindowLabel } from './views';
+
+function EntryFormPlaceholder(props: EntryFormProps) {
+  return (
+    <main class="app">
+      <p class="title">{props.initial ? 'Edit Time Entry' : 'New Time Entry'}</p>
+      <div class="foot">
+        <button type="button" onClick={props.onClose}>
+          Cancel
+        </button>
+      </div>
+    </main>
+  );
+}
+
+/** Titles of the windows whose views are not part of this build yet. */
+const pendingViews: Record<Exclude<WindowLabel, 'entry'>, string> = {
+  main: 'Tovarin Time',
+  notify: 'Notifications',
+  settings: 'Settings',
+  getstarted: 'Get started',
+  welcome: 'Welcome',
+  update: 'Update',
+};
+
+export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
+  if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryFormPlaceholder} />;
+  return <Placeholder title={pendingViews[label]} />;
+}
+
+interface GuardProps {
+  bridge: NativeBridge;
+  children: ComponentChildren;
+}
+
+/** Sends a render failure of any view to the fatal overlay. */
+export class RenderGuard extends Component<GuardProps, { failed: boolean }> {
+  state = { failed: false };
+  componentDidCatch(error: unknown, info?: { componentStack?: string }) {
+    showFatal(this.props.bridge, `Component stack:${info?.componentStack || ' (none)'}`, error);
+    // Marks the error handled; the overlay covers the window from now on.
+    this.setState({ failed: true });
+  }
+  render() {
+    return this.state.failed ? null : this.props.children;
+  }
+}
+
+export function installFatalHandlers(bridge: NativeBridge, win: Window = window): void {
+  win.addEventListener('error', (event) => {
+    showFatal(bridge, 'An error was thrown.', event.error ?? event.message);
+  });
+  win.addEventListener('unhandledrejection', (event) => {
+    showFatal(bridge, 'A promise was rejected and nothing caught it.', event.reason);
+  });
+}
+
+export function startPage(win: Window = window, bridge: NativeBridge = pageBridge): void {
+  const doc = win.document;
+  const label = windowOf(win.location.search);
+  if (hasPopoverClass(label)) doc.body.classList.add('window--popover');
+  installPageBehaviour(win);
+  void watchTheme(bridge);
+  installFatalHandlers(bridge, win);
+  const root = doc.getElementById('root');
+  try {
+    render(<RenderGuard bridge={bridge}>{viewFor(label, bridge)}</RenderGuard>, root!);
+  } catch (error) {
+    showFatal(bridge, 'The window failed while it was being drawn.', error, doc);
+  }
+}

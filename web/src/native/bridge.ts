@@ -1,0 +1,98 @@
+// The page's only door to the native side: the global `window.nativeBridge` injected at document start.
+
+export type Unlisten = () => void;
+
+export interface NativeBridge {
+  /** Runs a named command; resolves with its JSON answer or rejects with its plain error text. */
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** Registers a listener; the callback receives the event's payload. */
+  listen(event: string, callback: (payload: unknown) => void): Promise<Unlisten>;
+  /** Sends an event to every window and the native side. */
+  emit(event: string, payload?: unknown): Promise<void>;
+  /** Sends an event to the window with that label. */
+  emitTo(label: string, event: string, payload?: unknown): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    nativeBridge?: NativeBridge;
+  }
+}
+
+const missing = 'The native bridge is not available.';
+
+function current(): NativeBridge {
+  const bridge = typeof window === 'undefined' ? undefined : window.nativeBridge;
+  if (!bridge) throw missing;
+  return bridge;
+}
+
+/** An unlisten that never throws: a failure while unregistering is swallowed. */
+export function quietUnlisten(unlisten: Unlisten): Unlisten {
+  return () => {
+    try {
+      unlisten();
+    } catch {
+      /* the listener is gone either way */
+    }
+  };
+}
+
+/** The global bridge, looked up on every call so that a bridge injected later is found. */
+export const pageBridge: NativeBridge = {
+  invoke: async (command, args) => current().invoke(command, args ?? {}),
+  listen: async (event, callback) => quietUnlisten(await current().listen(event, callback)),
+  emit: async (event, payload) => current().emit(event, payload ?? null),
+  emitTo: async (label, event, payload) => current().emitTo(label, event, payload ?? null),
+};
+
+/** Stops a subscription; `ready` settles once the listener is registered (or failed to be). */
+export interface Subscription {
+  (): void;
+  ready: Promise<void>;
+}
+
+/**
+ * Listens to an event while the returned unsubscribe has not run: the callback is called only while
+ * live, and an unsubscribe that runs before the registration completes undoes it as soon as it does.
+ */
+export function subscribe<T = unknown>(
+  bridge: NativeBridge,
+  event: string,
+  callback: (payload: T) => void,
+): Subscription {
+  let live = true;
+  let unlisten: Unlisten | null = null;
+  let registration: Promise<Unlisten>;
+  try {
+    registration = bridge.listen(event, (payload) => {
+      if (live) callback(payload as T);
+    });
+  } catch (error) {
+    registration = Promise.reject(error);
+  }
+  const ready = registration.then(
+    (u) => {
+      const safe = quietUnlisten(u);
+      if (live) unlisten = safe;
+      else safe();
+    },
+    () => {
+      /* no listener was registered */
+    },
+  );
+  const stop = () => {
+    live = false;
+    const u = unlisten;
+    unlisten = null;
+    u?.();
+  };
+  return Object.assign(stop, { ready });
+}
+
+/** The text of a rejection: native rejections are plain strings, thrown errors carry a message. */
+export function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
