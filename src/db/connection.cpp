@@ -183,4 +183,22 @@ Result<std::optional<std::string>> Statement::optional_text(int column) const {
   return std::optional<std::string>(column_text(stmt_, column));
 }
 
+namespace {
+template <typename T>
+Status take(Result<T> read, T& out) {
+  if (!read) return fail(read.error());
+  out = std::move(*read);
+  return {};
+}
+}  // namespace
+
+Status Statement::get(int column, std::int64_t& out) const { return take(integer(column), out); }
+Status Statement::get(int column, std::optional<std::int64_t>& out) const {
+  return take(optional_integer(column), out);
+}
+Status Statement::get(int column, std::string& out) const { return take(text(column), out); }
+Status Statement::get(int column, std::optional<std::string>& out) const {
+  return take(optional_text(column), out);
+}
+
 }  // namespace tt::db

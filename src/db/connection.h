@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "src/result.h"
 
@@ -63,8 +64,17 @@ class Statement {
 
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, std::string_view value);
+  Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Statement& bind(int index, const std::optional<std::string>& value);
   Statement& bind(int index, const std::optional<std::int64_t>& value);
+  // Binds the values to ?1, ?2, ... in order.
+  template <typename... Values>
+  Statement& bind_all(const Values&... values) {
+    int index = 0;
+    (bind(++index, values), ...);
+    return *this;
+  }
 
   // True when a row is ready, false when the statement is done.
   Result<bool> step();
@@ -76,6 +86,43 @@ class Statement {
   Result<std::optional<std::int64_t>> optional_integer(int column) const;
   Result<std::string> text(int column) const;
   Result<std::optional<std::string>> optional_text(int column) const;
+
+  // Reads the current row's columns 0, 1, ... into the outputs, stopping at the first misfit.
+  Status get(int column, std::int64_t& out) const;
+  Status get(int column, std::optional<std::int64_t>& out) const;
+  Status get(int column, std::string& out) const;
+  Status get(int column, std::optional<std::string>& out) const;
+  template <typename... Outputs>
+  Status columns(Outputs&... outputs) const {
+    int column = 0;
+    Status status;
+    ((status = status ? get(column, outputs) : status, ++column), ...);
+    return status;
+  }
+
+  // Steps through every row, each read by `read(const Statement&) -> Result<Row>`.
+  template <typename Row, typename Read>
+  Result<std::vector<Row>> collect(Read read) {
+    std::vector<Row> rows;
+    for (;;) {
+      auto more = step();
+      if (!more) return fail(more.error());
+      if (!*more) return rows;
+      auto row = read(*this);
+      if (!row) return fail(row.error());
+      rows.push_back(std::move(*row));
+    }
+  }
+  // The first row, or none.
+  template <typename Row, typename Read>
+  Result<std::optional<Row>> first(Read read) {
+    auto more = step();
+    if (!more) return fail(more.error());
+    if (!*more) return std::optional<Row>();
+    auto row = read(*this);
+    if (!row) return fail(row.error());
+    return std::optional<Row>(std::move(*row));
+  }
 
  private:
   friend class Connection;
