@@ -5,17 +5,7 @@
 
 namespace tt::watch {
 
-nlohmann::ordered_json event_json(const Block& block) {
-  nlohmann::ordered_json out;
-  out["appKey"] = block.app_key;
-  out["app"] = block.app;
-  out["title"] = block.title;
-  out["url"] = block.url;
-  out["startedAt"] = block.started_at;
-  return out;
-}
-
-nlohmann::json answer_json(const Block& block) {
+nlohmann::json block_json(const Block& block) {
   return {{"appKey", block.app_key},
           {"app", block.app},
           {"title", block.title},
@@ -60,7 +50,7 @@ std::optional<nlohmann::json> activity_current(fw::App& app) {
     copy = current->block;
   }
   if (!copy) return std::nullopt;
-  return answer_json(*copy);
+  return block_json(*copy);
 }
 
 }  // namespace tt::watch

@@ -22,10 +22,8 @@ struct Block {
   std::int64_t started_at = 0;
 };
 
-// The event payload: keys in field order (appKey, app, title, url, startedAt).
-nlohmann::ordered_json event_json(const Block& block);
-// The command answer: keys sorted (app, appKey, startedAt, title, url).
-nlohmann::json answer_json(const Block& block);
+// The record as JSON: {app, appKey, startedAt, title, url}, texts never null.
+nlohmann::json block_json(const Block& block);
 
 struct OpenBlock {
   std::string app_key;

@@ -7,6 +7,7 @@
 #include "platform/idle.h"
 #include "platform/running_apps.h"
 #include "platform/trust.h"
+#include "src/bridge/browsers.h"
 #include "src/watch/sampler_tick.h"
 
 namespace tt::watch {
@@ -21,7 +22,8 @@ namespace imp {
 
 std::optional<Foreground> foreground_of(const std::optional<platform::FrontWindow>& window, std::int64_t self_pid) {
   if (!window || (window->pid != 0 && window->pid == self_pid)) return std::nullopt;
-  std::string key = !window->app_id.empty() ? window->app_id : window->app_name;
+  std::string key = window->exe.empty() ? "" : bridge::bundle_id_for_image(window->exe).value_or("");
+  if (key.empty()) key = !window->app_id.empty() ? window->app_id : window->app_name;
   if (key.empty()) return std::nullopt;
   return Foreground{key, window->app_name, window->title};
 }

@@ -84,7 +84,7 @@ class Tick {
       fx_.push_back(Purge{snap_.now - kKeepActivity});
       s_.purge_stamp = snap_.now;
     }
-    fx_.push_back(PublishCurrent{block->block()});
+    fx_.push_back(PublishCurrent{});
     s_.keys_baseline = snap_.keys;
     s_.clicks_baseline = snap_.clicks;
     s_.trusted = snap_.trusted;

@@ -59,9 +59,8 @@ struct EmitBlock {
 struct Purge {
   std::int64_t cutoff;
 };
-struct PublishCurrent {
-  std::optional<Block> block;
-};
+// Mirror the new state's open block (or none) into `Current`.
+struct PublishCurrent {};
 
 using Effect = std::variant<ReportTrustLost, PublishApp, WriteClosed, FlushOpen, EmitBlock, Purge, PublishCurrent>;
 
