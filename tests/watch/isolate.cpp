@@ -1,5 +1,6 @@
-// Linked into tests that start an X server or a bus: before main, the test re-runs itself in a
-// mount namespace of its own with a fresh /tmp, so nothing it starts collides with other runs.
+// Linked into tests that start an X server or a bus: before main, the test re-runs itself in
+// mount and network namespaces of its own with a fresh /tmp, so no socket it starts (X's abstract
+// sockets included) collides with other runs on the machine.
 
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ __attribute__((constructor)) void run_isolated() {
   std::vector<std::string> args;
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
-  std::vector<std::string> command = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+  std::vector<std::string> command = {"unshare", "--mount", "--net", "--propagation", "private", "sh", "-c",
                                       "mount -t tmpfs tmpfs /tmp && exec \"$@\"", "isolated", "/proc/self/exe"};
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
