@@ -51,13 +51,17 @@ std::vector<BrowserRow> bridge_browsers() {
 bool safari_appex_bundled() {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error || !exe.has_parent_path()) return false;
-  fs::path folder = exe.parent_path();
+  return !error && safari_appex_bundled(exe);
+}
+
+bool safari_appex_bundled(const fs::path& executable) {
+  std::error_code error;
+  if (!executable.has_parent_path()) return false;
+  fs::path folder = executable.parent_path();
   if (!folder.has_parent_path() || folder.parent_path() == folder) return false;
-  fs::directory_iterator entries(folder.parent_path() / "PlugIns", error);
-  if (error) return false;
-  for (const auto& entry : entries)
-    if (has_appex_extension(entry.path().filename().string())) return true;
+  for (fs::directory_iterator it(folder.parent_path() / "PlugIns", error), end; !error && it != end;
+       it.increment(error))
+    if (has_appex_extension(it->path().filename().string())) return true;
   return false;
 }
 

@@ -2,6 +2,7 @@
 // The browser section of the settings window: which browsers this computer has, which are
 // connected, and opening the extension's install page.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ std::vector<BrowserRow> bridge_browsers();
 
 // True when the folder "PlugIns" beside the executable's folder holds an entry named *.appex.
 bool safari_appex_bundled();
+bool safari_appex_bundled(const std::filesystem::path& executable);
 
 // Starts `program` with `args`, detached; fails when it cannot be started.
 using Launcher = std::function<Status(const std::string& program, const std::vector<std::string>& args)>;

@@ -56,6 +56,8 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   return Statement(handle_, stmt, &slot->second.in_use);
 }
 
+bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle_); }
+
 std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
 
 Statement::Statement(Statement&& other) noexcept

@@ -37,6 +37,14 @@ class Connection {
   // The prepared statement for `sql`, kept for the next call; reset when the Statement ends.
   Result<Statement> prepare(std::string_view sql);
   std::int64_t last_insert_rowid() const;
+  // Runs `body()` (a Status) between `begin` ("BEGIN", "BEGIN IMMEDIATE") and COMMIT; on any
+  // failure rolls back what is still open and answers the failure's text.
+  template <typename Body>
+  Status transaction(const char* begin, Body body);
+  bool in_transaction() const;
+  // Runs one statement that answers no rows, with the values bound to ?1, ?2, ...
+  template <typename... Values>
+  Status run(std::string_view sql, const Values&... values);
 
  private:
   struct Cached {
@@ -135,5 +143,21 @@ class Statement {
   bool* in_use_ = nullptr;  // the cache slot; null for a statement prepared for one use
   Status bind_status_;
 };
+
+template <typename... Values>
+Status Connection::run(std::string_view sql, const Values&... values) {
+  auto statement = prepare(sql);
+  if (!statement) return fail(statement.error());
+  return statement->bind_all(values...).run();
+}
+
+template <typename Body>
+Status Connection::transaction(const char* begin, Body body) {
+  if (auto begun = exec(begin); !begun) return begun;
+  Status done = body();
+  if (done) done = exec("COMMIT");
+  if (!done && in_transaction()) (void)exec("ROLLBACK");
+  return done;
+}
 
 }  // namespace tt::db

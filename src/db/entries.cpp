@@ -87,10 +87,7 @@ Result<Entry> entry_from_json(const nlohmann::json& input) {
 }
 
 nlohmann::ordered_json to_json(const Entry& e) {
-  auto optional = [](const auto& value) -> nlohmann::ordered_json {
-    if (value) return *value;
-    return nullptr;
-  };
+  auto optional = [](const auto& value) { return json::optional_value(value); };
   return nlohmann::ordered_json{
       {"id", e.id},
       {"server_id", optional(e.server_id)},
@@ -115,11 +112,7 @@ nlohmann::ordered_json to_json(const Entry& e) {
   };
 }
 
-nlohmann::ordered_json to_json(const std::vector<Entry>& entries) {
-  auto list = nlohmann::ordered_json::array();
-  for (const auto& entry : entries) list.push_back(to_json(entry));
-  return list;
-}
+nlohmann::ordered_json to_json(const std::vector<Entry>& entries) { return json::list_of(entries); }
 
 Result<Entry> read(const Statement& row) {
   Entry e;
@@ -161,23 +154,20 @@ Status entry_save(Db& db, const Entry& entry) {
 
 Status entry_synced(Db& db, std::string_view id, std::string_view server_id,
                     std::int64_t updated_at, std::int64_t rev) {
-  return db.with([&](Connection& c) -> Status {
-    auto statement = c.prepare(
+  return db.with([&](Connection& c) {
+    return c.run(
         "UPDATE entries SET server_id = ?2, "
         "dirty = CASE WHEN rev = ?4 THEN 0 ELSE dirty END, "
         "conflict = CASE WHEN rev = ?4 THEN NULL ELSE conflict END, "
         "updated_at = CASE WHEN rev = ?4 THEN ?3 ELSE updated_at END "
-        "WHERE id = ?1");
-    if (!statement) return fail(statement.error());
-    return statement->bind_all(id, server_id, updated_at, rev).run();
+        "WHERE id = ?1",
+        id, server_id, updated_at, rev);
   });
 }
 
 Status entry_conflict(Db& db, std::string_view id, std::string_view message) {
-  return db.with([&](Connection& c) -> Status {
-    auto statement = c.prepare("UPDATE entries SET dirty = 0, conflict = ?2 WHERE id = ?1");
-    if (!statement) return fail(statement.error());
-    return statement->bind_all(id, message).run();
+  return db.with([&](Connection& c) {
+    return c.run("UPDATE entries SET dirty = 0, conflict = ?2 WHERE id = ?1", id, message);
   });
 }
 

@@ -83,4 +83,18 @@ Result<Record> read_record(const Json& input, const char* record_name,
   return fail("invalid type: " + unexpected(input) + ", expected " + expected);
 }
 
+// Writing records: none as null, lists of rows through the row's own to_json.
+template <typename T>
+nlohmann::ordered_json optional_value(const std::optional<T>& value) {
+  if (value) return *value;
+  return nullptr;
+}
+
+template <typename Row>
+nlohmann::ordered_json list_of(const std::vector<Row>& rows) {
+  auto list = nlohmann::ordered_json::array();
+  for (const auto& row : rows) list.push_back(to_json(row));
+  return list;
+}
+
 }  // namespace tt::db::json

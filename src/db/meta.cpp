@@ -17,11 +17,10 @@ Result<std::optional<std::string>> meta_get(Connection& connection, std::string_
 }
 
 Status meta_set(Connection& connection, std::string_view key, std::string_view value) {
-  auto statement = connection.prepare(
+  return connection.run(
       "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-  if (!statement) return fail(statement.error());
-  return statement->bind(1, key).bind(2, value).run();
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      key, value);
 }
 
 }  // namespace tt::db

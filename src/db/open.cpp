@@ -138,20 +138,15 @@ Status create_folders(const std::filesystem::path& folder) {
 // The schema batch, the column additions and the running index, as one write transaction: a
 // second process opening the same file waits (busy timeout) instead of interleaving its steps.
 Status migrate(Connection& connection) {
-  if (auto begun = connection.exec("BEGIN IMMEDIATE"); !begun) return begun;
-  auto abandon = [&connection](Status failed) {
-    if (!sqlite3_get_autocommit(connection.handle())) (void)connection.exec("ROLLBACK");
-    return failed;
-  };
-  if (auto created = connection.exec(kSchema); !created) return abandon(created);
-  for (const char* addition : kColumnAdditions) {
-    (void)connection.exec(addition);
-    // A failure that ended the transaction itself (I/O, disk full) is not the expected one.
-    if (sqlite3_get_autocommit(connection.handle())) return fail(connection.error());
-  }
-  if (auto indexed = connection.exec(kRunningIndex); !indexed) return abandon(indexed);
-  if (auto committed = connection.exec("COMMIT"); !committed) return abandon(committed);
-  return {};
+  return connection.transaction("BEGIN IMMEDIATE", [&connection]() -> Status {
+    if (auto created = connection.exec(kSchema); !created) return created;
+    for (const char* addition : kColumnAdditions) {
+      (void)connection.exec(addition);
+      // A failure that ended the transaction itself (I/O, disk full) is not the expected one.
+      if (!connection.in_transaction()) return fail(connection.error());
+    }
+    return connection.exec(kRunningIndex);
+  });
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ describe('start-up', () => {
     expect(document.body.classList.contains('window--popover')).toBe(true);
     await new Promise((r) => setTimeout(r, 0));
     expect(document.documentElement.getAttribute('data-theme')).toBe('dark');
-    expect(document.getElementById('root')!.textContent).toContain('Tovarin Time');
+    expect(document.querySelector('#root main.app')).not.toBeNull();
     document.documentElement.removeAttribute('data-theme');
   });
 });

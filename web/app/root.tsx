@@ -1,29 +1,18 @@
 // Start-up of the web interface in every window: page behaviour, theme, fatal handlers, the view.
 import { Component, render, type ComponentChildren, type VNode } from 'preact';
 import { pageBridge, type NativeBridge } from '../src/native/bridge';
-import { EntryWindow, type EntryFormProps } from '../src/shell/EntryWindow';
+import { EntryForm } from '../src/entry/EntryForm';
+import { popoverServices } from '../src/popover/services';
+import { TimerPopover } from '../src/popover/TimerPopover';
+import { EntryWindow } from '../src/shell/EntryWindow';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
 import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
-function EntryFormPlaceholder(props: EntryFormProps) {
-  return (
-    <main class="app">
-      <p class="title">{props.initial ? 'Edit Time Entry' : 'New Time Entry'}</p>
-      <div class="foot">
-        <button type="button" onClick={props.onClose}>
-          Cancel
-        </button>
-      </div>
-    </main>
-  );
-}
-
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry'>, string> = {
-  main: 'Tovarin Time',
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main'>, string> = {
   notify: 'Notifications',
   settings: 'Settings',
   getstarted: 'Get started',
@@ -32,7 +21,8 @@ const pendingViews: Record<Exclude<WindowLabel, 'entry'>, string> = {
 };
 
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
-  if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryFormPlaceholder} />;
+  if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
+  if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
   return <Placeholder title={pendingViews[label]} />;
 }
 

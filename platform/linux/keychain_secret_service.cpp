@@ -1,0 +1,143 @@
+// Keychain items in the Secret Service, found by the attributes "service" and "account".
+// Locked items and a locked default collection are reported as errors rather than unlocked:
+// an unlock would raise a desktop prompt from a background task.
+
+#include <libsecret/secret.h>
+
+#include <string>
+
+#include "platform/keychain.h"
+
+namespace tt::platform {
+namespace {
+
+const SecretSchema kSchema = {
+    "ai.morvik.tovarin.time.Secret",
+    SECRET_SCHEMA_DONT_MATCH_NAME,
+    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+const char* const kLocked = "the keychain is locked";
+
+Error take_error(GError* error, const char* fallback) {
+  std::string text = error && error->message && *error->message ? error->message : fallback;
+  if (error) g_error_free(error);
+  return fail(std::move(text));
+}
+
+struct ItemList {
+  GList* items = nullptr;
+  ~ItemList() { g_list_free_full(items, g_object_unref); }
+};
+
+class SecretServiceItem : public KeychainItem {
+ public:
+  SecretServiceItem(SecretService* service, std::string service_name, std::string account)
+      : service_(service), service_name_(std::move(service_name)), account_(std::move(account)) {}
+  ~SecretServiceItem() override { g_object_unref(service_); }
+
+  Result<std::optional<std::string>> read() override {
+    ItemList found;
+    if (auto searched = search(found, SECRET_SEARCH_LOAD_SECRETS); !searched) {
+      return fail(searched.error());
+    }
+    for (GList* it = found.items; it; it = it->next) {
+      // The search loads the secrets of unlocked items only.
+      SecretValue* value = secret_item_get_secret(SECRET_ITEM(it->data));
+      if (!value) return fail(kLocked);
+      const gchar* text = secret_value_get_text(value);
+      std::optional<std::string> secret;
+      if (text) secret = std::string(text);
+      secret_value_unref(value);
+      if (!secret) return fail("the stored value is not text");
+      return secret;
+    }
+    return std::optional<std::string>();
+  }
+
+  Status write(const std::string& secret) override {
+    GError* error = nullptr;
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service_, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (error) return take_error(error, "the default collection could not be opened");
+    if (collection) {
+      bool locked = secret_collection_get_locked(collection);
+      g_object_unref(collection);
+      if (locked) return fail(kLocked);
+    }
+    GHashTable* attributes = new_attributes();
+    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()),
+                                          "text/plain");
+    std::string label = service_name_ + " " + account_;
+    gboolean stored = secret_service_store_sync(service_, &kSchema, attributes,
+                                                SECRET_COLLECTION_DEFAULT, label.c_str(), value,
+                                                nullptr, &error);
+    secret_value_unref(value);
+    g_hash_table_unref(attributes);
+    if (!stored) return take_error(error, "the item could not be stored");
+    return {};
+  }
+
+  Status remove() override {
+    ItemList found;
+    if (auto searched = search(found, SECRET_SEARCH_NONE); !searched) {
+      return fail(searched.error());
+    }
+    for (GList* it = found.items; it; it = it->next) {
+      GError* error = nullptr;
+      if (!secret_item_delete_sync(SECRET_ITEM(it->data), nullptr, &error)) {
+        return take_error(error, "the item could not be removed");
+      }
+    }
+    return {};
+  }
+
+ private:
+  GHashTable* new_attributes() const {
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char*>("service"),
+                        const_cast<char*>(service_name_.c_str()));
+    g_hash_table_insert(attributes, const_cast<char*>("account"),
+                        const_cast<char*>(account_.c_str()));
+    return attributes;
+  }
+
+  Status search(ItemList& found, SecretSearchFlags load) const {
+    GError* error = nullptr;
+    GHashTable* attributes = new_attributes();
+    found.items = secret_service_search_sync(
+        service_, &kSchema, attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | load),
+        nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error) return take_error(error, "the keychain could not be searched");
+    return {};
+  }
+
+  SecretService* service_;
+  std::string service_name_;
+  std::string account_;
+};
+
+class SecretServiceKeychain : public Keychain {
+ public:
+  Result<std::unique_ptr<KeychainItem>> item(const std::string& service,
+                                             const std::string& account) override {
+    GError* error = nullptr;
+    SecretService* connection =
+        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (!connection) return take_error(error, "the Secret Service could not be reached");
+    if (error) g_error_free(error);
+    return std::unique_ptr<KeychainItem>(
+        std::make_unique<SecretServiceItem>(connection, service, account));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Keychain> secret_service_keychain() {
+  return std::make_shared<SecretServiceKeychain>();
+}
+
+}  // namespace tt::platform

@@ -1,0 +1,13 @@
+#include "src/auth/clock.h"
+
+#include <chrono>
+
+namespace tt::auth {
+
+std::int64_t now() {
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
+}
+
+}  // namespace tt::auth

@@ -1,0 +1,178 @@
+#include "src/db/activity.h"
+
+#include "src/db/json_record.h"
+#include "src/db/shots.h"
+
+namespace tt::db {
+namespace {
+
+Result<ActivityRow> read_activity(const Statement& row) {
+  ActivityRow a;
+  auto status = row.columns(a.id, a.app_key, a.app, a.title, a.url, a.keys, a.clicks, a.started_at,
+                            a.ended_at);
+  if (!status) return fail(status.error());
+  return a;
+}
+
+Result<AppRow> read_app(const Statement& row) {
+  AppRow app;
+  std::int64_t blocked = 0;
+  auto status = row.columns(app.app_key, app.app, app.seconds, blocked);
+  if (!status) return fail(status.error());
+  app.blocked = blocked != 0;
+  return app;
+}
+
+Result<LearnedPick> read_pick(const Statement& row) {
+  LearnedPick p;
+  auto status = row.columns(p.app_key, p.project_id, p.activity_id, p.task_id, p.ticket_id, p.updated_at);
+  if (!status) return fail(status.error());
+  return p;
+}
+
+Result<std::string> read_key(const Statement& row) { return row.text(0); }
+
+}  // namespace
+
+nlohmann::ordered_json to_json(const ActivityRow& a) {
+  return nlohmann::ordered_json{{"id", a.id},         {"app_key", a.app_key},       {"app", a.app},
+                                {"title", a.title},   {"url", a.url},               {"keys", a.keys},
+                                {"clicks", a.clicks}, {"started_at", a.started_at}, {"ended_at", a.ended_at}};
+}
+
+nlohmann::ordered_json to_json(const std::vector<ActivityRow>& rows) { return json::list_of(rows); }
+
+nlohmann::ordered_json to_json(const AppRow& row) {
+  return nlohmann::ordered_json{
+      {"app_key", row.app_key}, {"app", row.app}, {"seconds", row.seconds}, {"blocked", row.blocked}};
+}
+
+nlohmann::ordered_json to_json(const std::vector<AppRow>& rows) { return json::list_of(rows); }
+
+nlohmann::ordered_json to_json(const LearnedPick& p) {
+  return nlohmann::ordered_json{{"app_key", p.app_key},
+                                {"project_id", p.project_id},
+                                {"activity_id", json::optional_value(p.activity_id)},
+                                {"task_id", json::optional_value(p.task_id)},
+                                {"ticket_id", json::optional_value(p.ticket_id)},
+                                {"updated_at", p.updated_at}};
+}
+
+Result<LearnedPick> learned_pick_from_json(const nlohmann::json& input) {
+  static const std::vector<json::Field<LearnedPick>> fields = {
+      json::required("app_key", &LearnedPick::app_key),
+      json::required("project_id", &LearnedPick::project_id),
+      json::field("activity_id", &LearnedPick::activity_id),
+      json::field("task_id", &LearnedPick::task_id),
+      json::field("ticket_id", &LearnedPick::ticket_id),
+      json::field("updated_at", &LearnedPick::updated_at),
+  };
+  return json::read_record<LearnedPick>(input, "LearnedPick", fields);
+}
+
+Result<std::int64_t> activity_open(Connection& connection, const ActivityRow& a) {
+  auto inserted = connection.run(
+                      "INSERT INTO activity (app_key, app, title, url, keys, clicks, started_at, ended_at) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                      a.app_key, a.app, a.title, a.url, a.keys, a.clicks, a.started_at, a.ended_at);
+  if (!inserted) return fail(inserted.error());
+  return connection.last_insert_rowid();
+}
+
+Status activity_extend(Connection& connection, const ActivityRow& a) {
+  return connection.run(
+             "UPDATE activity SET ended_at = ?2, title = ?3, url = ?4, keys = ?5, clicks = ?6 "
+             "WHERE id = ?1",
+             a.id, a.ended_at, a.title, a.url, a.keys, a.clicks);
+}
+
+Status activity_purge(Connection& connection, std::int64_t cutoff) {
+  return connection.run( "DELETE FROM activity WHERE ended_at < ?1", cutoff);
+}
+
+Result<std::set<std::string>> blocked_keys(Connection& connection) {
+  auto statement = connection.prepare("SELECT app_key FROM activity_blocked");
+  if (!statement) return fail(statement.error());
+  auto keys = statement->collect<std::string>(read_key);
+  if (!keys) return fail(keys.error());
+  std::set<std::string> blocked(keys->begin(), keys->end());
+  blocked.insert(kLoginWindowKey);
+  return blocked;
+}
+
+Result<std::vector<ActivityRow>> activity_for_range(Db& db, std::int64_t from, std::int64_t to) {
+  return db.with([&](Connection& c) -> Result<std::vector<ActivityRow>> {
+    auto statement = c.prepare(
+        "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
+        "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
+    if (!statement) return fail(statement.error());
+    return statement->bind_all(from, to).collect<ActivityRow>(read_activity);
+  });
+}
+
+Result<std::vector<AppRow>> activity_app_list(Db& db) {
+  return db.with([](Connection& c) -> Result<std::vector<AppRow>> {
+    auto statement = c.prepare(
+        "SELECT app_key, COALESCE(MAX(app), '') AS label, SUM(spent) AS total, MAX(listed) "
+        "FROM (SELECT app_key, app, ended_at - started_at AS spent, 0 AS listed FROM activity "
+        "      UNION ALL SELECT app_key, app, 0, 1 FROM activity_blocked) "
+        "GROUP BY app_key ORDER BY total DESC, label COLLATE NOCASE");
+    if (!statement) return fail(statement.error());
+    return statement->collect<AppRow>(read_app);
+  });
+}
+
+Status activity_block_app(Db& db, std::string_view app_key, std::string_view app, bool blocked,
+                          const RemoveShotFiles& remove_files) {
+  auto paths = db.with([&](Connection& c) -> Result<std::vector<std::string>> {
+    if (!blocked) {
+      auto removed = c.run( "DELETE FROM activity_blocked WHERE app_key = ?1", app_key);
+      if (!removed) return fail(removed.error());
+      return std::vector<std::string>();
+    }
+    auto listed = c.run(
+                      "INSERT INTO activity_blocked (app_key, app) VALUES (?1, ?2) "
+                      "ON CONFLICT(app_key) DO UPDATE SET app = excluded.app",
+                      app_key, app);
+    if (!listed) return fail(listed.error());
+    if (auto cleared = c.run( "DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) {
+      return fail(cleared.error());
+    }
+    auto shots = shots_take_of_app(c, app_key);
+    if (!shots) return shots;
+    if (auto forgot = c.run( "DELETE FROM activity_learn WHERE app_key = ?1", app_key); !forgot) {
+      return fail(forgot.error());
+    }
+    return shots;
+  });
+  if (!paths) return fail(paths.error());
+  remove_files(*paths);
+  return {};
+}
+
+Status activity_clear_all(Db& db) {
+  return db.with([](Connection& c) { return c.exec("DELETE FROM activity"); });
+}
+
+Result<std::optional<LearnedPick>> activity_learned(Db& db, std::string_view app_key) {
+  return db.with([&](Connection& c) -> Result<std::optional<LearnedPick>> {
+    auto statement = c.prepare(
+        "SELECT app_key, project_id, activity_id, task_id, ticket_id, updated_at "
+        "FROM activity_learn WHERE app_key = ?1");
+    if (!statement) return fail(statement.error());
+    return statement->bind(1, app_key).first<LearnedPick>(read_pick);
+  });
+}
+
+Status activity_learn_put(Db& db, const LearnedPick& p) {
+  return db.with([&](Connection& c) {
+    return c.run(
+               "INSERT INTO activity_learn (app_key, project_id, activity_id, task_id, ticket_id, updated_at) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(app_key) DO UPDATE SET "
+               "project_id = excluded.project_id, activity_id = excluded.activity_id, "
+               "task_id = excluded.task_id, ticket_id = excluded.ticket_id, updated_at = excluded.updated_at",
+               p.app_key, p.project_id, p.activity_id, p.task_id, p.ticket_id, p.updated_at);
+  });
+}
+
+}  // namespace tt::db

@@ -1,0 +1,67 @@
+#include "src/lib/setup.h"
+
+#include <iostream>
+#include <memory>
+
+#include "src/bridge/manifests.h"
+#include "src/db/store.h"
+#include "src/lib/hotkeys.h"
+#include "src/lib/popover_placement.h"
+#include "src/lib/session_windows.h"
+#include "src/lib/sign_in.h"
+#include "src/lib/startup_values.h"
+#include "src/lib/state.h"
+#include "src/lib/tray_menu.h"
+
+namespace tt::app {
+namespace {
+
+// What the popover needs of the rest of the shell.
+void register_popover_links(fw::App& app) {
+  auto links = std::make_shared<PopoverLinks>();
+  links->has_session = [] { return signed_in(); };
+  links->onboarding_done = [&app] { return onboarding_is_done(app); };
+  links->open_welcome = [&app] { open_welcome(app); };
+  links->open_get_started = [&app] { open_get_started(app); };
+  app.manage(std::move(links));
+}
+
+void restore_size(fw::App& app, const std::optional<SavedSize>& size) {
+  if (!size) return;
+  if (auto main = app.window("main")) (void)main->set_logical_size({size->width, size->height});
+}
+
+}  // namespace
+
+Status setup(fw::App& app) {
+  auto folder = app.app_data_dir();
+  if (!folder) return fail(folder.error());
+  auto connection = db::open(*folder / db::kStoreFileName);
+  if (!connection) return fail(connection.error());
+
+  auto values = read_startup_values(*connection, [] { return signed_in(); });
+  if (!values) return fail(values.error());
+
+  app.manage(std::make_shared<db::Db>(std::move(*connection)));
+  register_window_states(app);
+  register_popover_links(app);
+
+  register_shell_states(app);
+  restore_size(app, values->window_size);
+
+  bridge::refresh_manifests();
+
+  if (auto tray = build_tray(app); !tray) return tray;
+
+  app.listen("session-changed", [&app](const fw::Json&) { apply_session_state(app); });
+  if (!values->signed_in) {
+    open_welcome(app);
+  } else if (!values->onboarded) {
+    open_get_started(app);
+  }
+  (void)app.set_activation_policy(values->dock_icon ? fw::ActivationPolicy::Regular : fw::ActivationPolicy::Accessory);
+  register_hotkeys(app, values->hotkey, values->show_hotkey, std::cerr);
+  return {};
+}
+
+}  // namespace tt::app

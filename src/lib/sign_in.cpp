@@ -1,0 +1,29 @@
+#include "src/lib/sign_in.h"
+
+#include <mutex>
+
+namespace tt::app {
+namespace {
+
+std::mutex check_mutex;
+std::function<bool()> replaced_check;
+
+bool keychain_holds_a_session() { return false; }
+
+}  // namespace
+
+bool signed_in() {
+  std::function<bool()> check;
+  {
+    std::lock_guard lock(check_mutex);
+    check = replaced_check;
+  }
+  return check ? check() : keychain_holds_a_session();
+}
+
+void set_sign_in_check(std::function<bool()> check) {
+  std::lock_guard lock(check_mutex);
+  replaced_check = std::move(check);
+}
+
+}  // namespace tt::app

@@ -1,0 +1,85 @@
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, describe, expect, it } from 'vitest';
+import { nativeCommands } from '../native/commands';
+import { MemoryStore } from './memoryStore';
+import { TimerPopover, type PopoverServices } from './TimerPopover';
+
+const T0 = 1_750_000_000;
+
+function mount(signedIn = true, seed: (store: MemoryStore) => void = () => undefined) {
+  const store = new MemoryStore();
+  seed(store);
+  const b = store.bridge;
+  b.on('oauth_has_session', () => signedIn)
+    .on('window_detached', () => false)
+    .on('cache_get', ({ kind }) => (kind === 'project' ? [{ id: 'p1', label: 'Audit', sub: 'Acme' }] : []))
+    .on('open_welcome', () => null)
+    .on('open_settings', () => null);
+  store.settings.set('onboarding_done', '1');
+  let ids = 0;
+  const services: PopoverServices = {
+    bridge: b,
+    commands: nativeCommands(b),
+    session: { hasSession: async () => signedIn, announceSessionChanged: async () => undefined },
+    syncStatus: async () => ({ offline: false, pending: 0, conflicts: [] }),
+    refreshPickerNow: async () => true,
+    now: () => T0,
+    today: () => '2025-06-15',
+    newId: () => `01N${++ids}`,
+  };
+  render(<TimerPopover services={services} />);
+  return store;
+}
+
+afterEach(cleanup);
+
+describe('TimerPopover', () => {
+  it('opens the form from “+ Add”, saves what the form sends and answers it by token', async () => {
+    const store = mount();
+    fireEvent.click(await screen.findByRole('button', { name: '+ Add' }));
+    const shown = store.bridge.callsOf('show_entry_form');
+    expect(JSON.parse(shown.at(-1)!.payload as string)).toEqual({ day: '2025-06-15', isToday: true, initial: null });
+
+    store.bridge.deliver('entry:save', { token: 7, input: { project_id: 'p1', activity_id: null, notes: '', seconds: null } });
+    await waitFor(() => expect(store.bridge.sent.find((m) => m.event === 'entry:saved')).toEqual({
+      label: 'entry',
+      event: 'entry:saved',
+      payload: { token: 7, error: null },
+    }));
+    expect(store.list()).toMatchObject([{ project_id: 'p1', started_at: T0, ended_at: null }]);
+    expect(await screen.findByRole('timer')).toHaveProperty('textContent', '0.00');
+
+    // A refused save is answered with the store's text.
+    store.bridge.on('entry_save', () => {
+      throw 'The local store is unavailable.';
+    });
+    store.bridge.deliver('entry:save', { token: 8, input: { project_id: 'p1', activity_id: null, notes: '', seconds: 60 } });
+    await waitFor(() =>
+      expect(store.bridge.sent.filter((m) => m.event === 'entry:saved').at(-1)!.payload).toEqual({
+        token: 8,
+        error: 'The local store is unavailable.',
+      }),
+    );
+
+    store.bridge.deliver('entry:close');
+    await waitFor(() => expect(store.bridge.callsOf('hide_entry_form').length).toBe(2)); // once at load
+  });
+
+  it('stops the shown timer from the tray and lists the day’s entry', async () => {
+    const store = mount(true, (s) =>
+      s.save({ id: '01R', project_id: 'p1', spent_on: '2025-06-15', started_at: T0 - 1800, ended_at: null }),
+    );
+    expect((await screen.findByRole('timer')).textContent).toBe('0.50');
+    store.bridge.deliver('tray-stop');
+    await waitFor(() => expect(store.get('01R')!.ended_at).not.toBeNull());
+    expect(await screen.findByText('Audit')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Resume' })).toBeTruthy();
+  });
+
+  it('signed out, offers the sign-in', async () => {
+    const store = mount(false);
+    fireEvent.click(await screen.findByRole('button', { name: 'Sign in' }));
+    expect(screen.getByText('Not signed in.')).toBeTruthy();
+    expect(store.bridge.callsOf('open_welcome')).toHaveLength(1);
+  });
+});
