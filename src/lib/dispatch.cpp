@@ -3,7 +3,11 @@
 #include "src/bridge/browser_list.h"
 #include "src/bridge/manifests.h"
 #include "src/bridge/tab_records.h"
+#include "src/auth/sign_in.h"
+#include "src/db/activity.h"
 #include "src/db/entries.h"
+#include "src/db/rules.h"
+#include "src/db/shots.h"
 #include "src/lib/entry_form_commands.h"
 #include "src/lib/popover_placement.h"
 #include "src/lib/session_windows.h"
@@ -48,13 +52,49 @@ void answer(const fw::Resolver& resolver, const Result<Answer>& result) {
     resolver.reject(result.error());
 }
 
+// Hands a sign-in body's answer to `done` as the call's answer.
+template <typename T>
+std::function<void(Result<T>)> answering(std::function<void(Result<Answer>)> done) {
+  return [done = std::move(done)](Result<T> result) { done(answer_of(std::move(result))); };
+}
+
 void run_sign_in(const CallContext& call, const fw::Resolver& resolver) {
+  auto done = [resolver](Result<Answer> result) { answer(resolver, result); };
   switch (call.command) {
-    case Command::oauth_login: return answer(resolver, not_connected(call, kApp, Text{"origin"}, Text{"clientId"}));
-    case Command::oauth_refresh: return answer(resolver, not_connected(call, Text{"origin"}, Text{"clientId"}));
-    case Command::oauth_userinfo: return answer(resolver, not_connected(call, Text{"origin"}, Text{"accessToken"}));
-    default: return answer(resolver, not_connected(call, Text{"origin"}, Text{"clientId"}));
+    case Command::oauth_login:
+      return run_later(
+          call, done,
+          [](fw::App& app, std::string origin, std::string client_id, auto done) {
+            auth::oauth_login(app, std::move(origin), std::move(client_id), answering<auth::Session>(done));
+          },
+          kApp, Text{"origin"}, Text{"clientId"});
+    case Command::oauth_refresh:
+      return run_later(
+          call, done,
+          [](std::string origin, std::string client_id, auto done) {
+            auth::oauth_refresh(std::move(origin), std::move(client_id), answering<auth::Session>(done));
+          },
+          Text{"origin"}, Text{"clientId"});
+    case Command::oauth_userinfo:
+      return run_later(
+          call, done,
+          [](std::string origin, std::string token, auto done) {
+            auth::oauth_userinfo(std::move(origin), std::move(token), answering<auth::UserInfo>(done));
+          },
+          Text{"origin"}, Text{"accessToken"});
+    default:
+      return run_later(
+          call, done,
+          [](std::string origin, std::string client_id, auto done) {
+            auth::oauth_sign_out(std::move(origin), std::move(client_id), [done] { done(Answer(nullptr)); });
+          },
+          Text{"origin"}, Text{"clientId"});
   }
+}
+
+// The screenshot index of a time range, under the store lock taken here.
+Result<std::vector<db::ShotRow>> shots_for_range(db::Db& db, std::int64_t from, std::int64_t to) {
+  return db.with([&](db::Connection& connection) { return db::shots_range(connection, from, to); });
 }
 
 }  // namespace
@@ -110,21 +150,22 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::sync_cursor: return run(c, db::sync_cursor, kStore);
     case Command::set_sync_cursor: return run(c, db::set_sync_cursor, kStore, Text{"value"});
     // tracking rules and the picker cache
-    case Command::tracker_rule_save: return not_connected(c, kStore);
-    case Command::tracker_rules: return not_connected(c, kStore);
-    case Command::tracker_rule_delete: return not_connected(c, kStore, Text{"id"});
-    case Command::cache_get: return not_connected(c, kStore, Text{"kind"});
-    case Command::cache_put: return not_connected(c, kStore, Text{"kind"});
+    case Command::tracker_rule_save: return run(c, db::tracker_rule_save, kStore, Record<db::TrackerRule, db::tracker_rule_from_json>{"rule"});
+    case Command::tracker_rules: return run(c, db::tracker_rules, kStore);
+    case Command::tracker_rule_delete: return run(c, db::tracker_rule_delete, kStore, Text{"id"});
+    case Command::cache_get: return run(c, db::cache_get, kStore, Text{"kind"});
+    case Command::cache_put:
+      return run(c, db::cache_put, kStore, Text{"kind"}, Record<std::vector<db::CacheRow>, db::cache_rows_from_json>{"rows"});
     // activity records, block list and learned picks
-    case Command::activity_for_range: return not_connected(c, kStore, Integer{"from"}, Integer{"to"});
-    case Command::activity_app_list: return not_connected(c, kStore);
+    case Command::activity_for_range: return run(c, db::activity_for_range, kStore, Integer{"from"}, Integer{"to"});
+    case Command::activity_app_list: return run(c, db::activity_app_list, kStore);
     case Command::activity_block_app:
       return not_connected(c, kApp, kStore, Text{"appKey"}, Text{"app"}, Flag{"blocked"});
-    case Command::activity_clear_all: return not_connected(c, kStore);
-    case Command::activity_learn_put: return not_connected(c, kStore);
-    case Command::activity_learned: return not_connected(c, kStore, Text{"appKey"});
+    case Command::activity_clear_all: return run(c, db::activity_clear_all, kStore);
+    case Command::activity_learn_put: return run(c, db::activity_learn_put, kStore, Record<db::LearnedPick, db::learned_pick_from_json>{"pick"});
+    case Command::activity_learned: return run(c, db::activity_learned, kStore, Text{"appKey"});
     // screenshots
-    case Command::shots_for_range: return not_connected(c, kStore, Integer{"from"}, Integer{"to"});
+    case Command::shots_for_range: return run(c, shots_for_range, kStore, Integer{"from"}, Integer{"to"});
     case Command::shots_clear_all: return not_connected(c, kApp, kStore);
     case Command::shot_dir: return not_connected(c, kApp);
     // platform probes and permission requests
@@ -149,7 +190,7 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::bridge_last_tab: return run(c, bridge::bridge_last_tab, kStore);
     case Command::bridge_open_tabs: return run(c, bridge::bridge_open_tabs, kStore);
     // account sign-in
-    case Command::oauth_has_session: return not_connected(c);
+    case Command::oauth_has_session: return run(c, [] { return signed_in(); });
     case Command::oauth_login:
     case Command::oauth_refresh:
     case Command::oauth_userinfo:

@@ -2,13 +2,13 @@
 
 #include <mutex>
 
+#include "src/auth/sign_in.h"
+
 namespace tt::app {
 namespace {
 
 std::mutex check_mutex;
 std::function<bool()> replaced_check;
-
-bool keychain_holds_a_session() { return false; }
 
 }  // namespace
 
@@ -18,7 +18,7 @@ bool signed_in() {
     std::lock_guard lock(check_mutex);
     check = replaced_check;
   }
-  return check ? check() : keychain_holds_a_session();
+  return check ? check() : auth::oauth_has_session();
 }
 
 void set_sign_in_check(std::function<bool()> check) {

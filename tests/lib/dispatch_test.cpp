@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace {
 using fw::Json;
 using testing::ShellFixture;
 
-// Argument types of the command table: text, integer, number, flag, record (object).
-enum class Kind { Text, Integer, Number, Flag, Record };
+// Argument types of the command table: text, integer, number, flag, record (object), list of records.
+enum class Kind { Text, Integer, Number, Flag, Record, List };
 
 struct Key {
   const char* name;
@@ -72,16 +73,16 @@ const std::vector<Signature>& signatures() {
       {"entry_last_ended", true, {}},
       {"sync_cursor", true, {}},
       {"set_sync_cursor", true, {{"value", K::Text}}},
-      {"tracker_rule_save", true, {}},
+      {"tracker_rule_save", true, {{"rule", K::Record}}},
       {"tracker_rules", true, {}},
       {"tracker_rule_delete", true, {{"id", K::Text}}},
       {"cache_get", true, {{"kind", K::Text}}},
-      {"cache_put", true, {{"kind", K::Text}}},
+      {"cache_put", true, {{"kind", K::Text}, {"rows", K::List}}},
       {"activity_for_range", true, {{"from", K::Integer}, {"to", K::Integer}}},
       {"activity_app_list", true, {}},
       {"activity_block_app", true, {{"appKey", K::Text}, {"app", K::Text}, {"blocked", K::Flag}}},
       {"activity_clear_all", true, {}},
-      {"activity_learn_put", true, {}},
+      {"activity_learn_put", true, {{"pick", K::Record}}},
       {"activity_learned", true, {{"appKey", K::Text}}},
       {"shots_for_range", true, {{"from", K::Integer}, {"to", K::Integer}}},
       {"shots_clear_all", true, {}},
@@ -121,6 +122,7 @@ Json good_value(Kind kind) {
     case Kind::Number: return 1.5;
     case Kind::Flag: return false;
     case Kind::Record: return Json::object();
+    case Kind::List: return Json::array();
   }
   return nullptr;
 }
@@ -132,6 +134,7 @@ std::vector<Json> wrong_values(Kind kind) {
     case Kind::Number: return {"1", true, Json::object(), nullptr};
     case Kind::Flag: return {1, "true", nullptr};
     case Kind::Record: return {"x", 5, Json::array(), nullptr};
+    case Kind::List: return {"x", 5, Json::object(), nullptr, Json::array({5}), Json::array({Json::object()})};
   }
   return {};
 }
@@ -265,6 +268,41 @@ TEST_F(Dispatch, EntryCommandsReachTheStore) {
   EXPECT_TRUE(call("set_sync_cursor", {{"value", "c1"}}).ok);
   EXPECT_EQ(call("sync_cursor").payload, "c1");
   EXPECT_EQ(call("entries_for_day", {{"spentOn", "2026-12-21"}}).payload.size(), 1u);
+}
+
+TEST_F(Dispatch, RuleCacheActivityAndShotCommandsReachTheStore) {
+  ASSERT_TRUE(open_store());
+  const Json rule = {{"id", "r1"}, {"term", "invoice"}, {"project_id", "p1"}};
+  ASSERT_TRUE(call("tracker_rule_save", {{"rule", rule}}).ok);
+  auto rules = call("tracker_rules");
+  ASSERT_EQ(rules.payload.size(), 1u);
+  EXPECT_EQ(rules.payload[0]["match_mode"], "phrase");
+  EXPECT_EQ(rules.payload[0].size(), 12u);
+  auto bad_mode = call("tracker_rule_save", {{"rule", {{"id", "r2"}, {"term", "t"}, {"project_id", "p"}, {"match_mode", "regex"}}}});
+  EXPECT_NE(bad_mode.text().find("CHECK constraint failed"), std::string::npos) << bad_mode.text();
+
+  ASSERT_TRUE(call("cache_put", {{"kind", "project"}, {"rows", {{{"id", "p1"}, {"label", "Project one"}}}}}).ok);
+  auto cached = call("cache_get", {{"kind", "project"}});
+  ASSERT_EQ(cached.payload.size(), 1u);
+  EXPECT_EQ(cached.payload[0]["label"], "Project one");
+
+  ASSERT_TRUE(call("activity_learn_put", {{"pick", {{"app_key", "org.gnome.Terminal"}, {"project_id", "p1"}}}}).ok);
+  EXPECT_EQ(call("activity_learned", {{"appKey", "org.gnome.Terminal"}}).payload["project_id"], "p1");
+  EXPECT_TRUE(call("activity_learned", {{"appKey", "none"}}).payload.is_null());
+  EXPECT_EQ(call("activity_for_range", {{"from", 0}, {"to", 10}}).payload, Json::array());
+  EXPECT_EQ(call("activity_app_list").payload, Json::array());
+  EXPECT_TRUE(call("activity_clear_all").ok);
+  EXPECT_EQ(call("shots_for_range", {{"from", 5}, {"to", 5}}).payload, Json::array());
+}
+
+TEST_F(Dispatch, AnUnavailableStoreFailsStoreCommandsOnly) {
+  ASSERT_TRUE(open_store());
+  (void)db->with([](db::Connection&) -> Status { throw std::runtime_error("holder ended abnormally"); });
+  for (const char* command : {"entries_running", "sync_cursor", "tracker_rules", "activity_app_list", "bridge_last_tab"})
+    EXPECT_EQ(call(command).payload, "The local store is unavailable.") << command;
+  EXPECT_EQ(call("shots_for_range", {{"from", 1}, {"to", 2}}).payload, "The local store is unavailable.");
+  EXPECT_EQ(call("form_gutter").payload, 160);
+  EXPECT_TRUE(call("shot_support").ok);
 }
 
 TEST_F(Dispatch, EntryFormAndBridgeCommandsAnswerTheirForms) {

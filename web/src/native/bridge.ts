@@ -41,7 +41,9 @@ export function quietUnlisten(unlisten: Unlisten): Unlisten {
 /** The global bridge, looked up on every call so that a bridge injected later is found. */
 export const pageBridge: NativeBridge = {
   invoke: async (command, args) => current().invoke(command, args ?? {}),
-  listen: async (event, callback) => quietUnlisten(await current().listen(event, callback)),
+  // The injected global hands listeners {event, payload}; views see the payload alone.
+  listen: async (event, callback) =>
+    quietUnlisten(await current().listen(event, (message) => callback((message as { payload?: unknown } | null)?.payload ?? null))),
   emit: async (event, payload) => current().emit(event, payload ?? null),
   emitTo: async (label, event, payload) => current().emitTo(label, event, payload ?? null),
 };

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/pr
 import { afterEach, describe, expect, it } from 'vitest';
 import { nativeCommands } from '../native/commands';
 import { MemoryStore } from './memoryStore';
-import { TimerPopover, type PopoverServices } from './TimerPopover';
+import { startsDrag, TimerPopover, type PopoverServices } from './TimerPopover';
 
 const T0 = 1_750_000_000;
 
@@ -81,5 +81,13 @@ describe('TimerPopover', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Sign in' }));
     expect(screen.getByText('Not signed in.')).toBeTruthy();
     expect(store.bridge.callsOf('open_welcome')).toHaveLength(1);
+  });
+});
+
+describe('startsDrag', () => {
+  it('drags from the background only', () => {
+    document.body.innerHTML = '<main><p id="bg">x</p><button id="b"><span id="in">y</span></button><div data-no-drag><p id="list">z</p></div></main>';
+    const at = (id: string) => startsDrag(document.getElementById(id));
+    expect([at('bg'), at('b'), at('in'), at('list')]).toEqual([true, false, false, false]);
   });
 });

@@ -57,6 +57,12 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
   return [controller, state] as const;
 }
 
+/** A press on the card's background (no control, not the entry list) drags the window. */
+export function startsDrag(target: EventTarget | null): boolean {
+  const element = target instanceof Element ? target : null;
+  return element != null && element.closest('button, input, textarea, select, a, [role="listitem"], [data-no-drag]') == null;
+}
+
 function restartEntrance(app: HTMLElement | null) {
   const body = document.body;
   body.classList.remove('window--entering');
@@ -79,15 +85,21 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const appRef = useRef<HTMLElement>(null);
 
   const signOut = useCallback(() => {
+    controller.resetSync();
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, signOut);
+  const [controller, state] = useController(s, () => signOut());
 
-  const readSession = useCallback(async () => {
+  const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
     setOnboarded(onboarding === '1');
-    setSignedIn(await s.session.hasSession().catch(() => false));
+  }, []);
+  const readSession = useCallback(async () => {
+    await readSettings();
+    const yes = await s.session.hasSession().catch(() => false);
+    if (!yes) controller.resetSync();
+    setSignedIn(yes);
   }, []);
 
   // Load, in this order of issue.
@@ -154,7 +166,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   useEffect(() => {
     const gained = () => {
       setFocused(true);
-      void readSession();
+      void readSettings();
       void controller.syncAndReload();
     };
     const lost = () => setFocused(false);
@@ -269,7 +281,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     ) : null;
 
   return (
-    <main class={appClass} ref={appRef}>
+    <main
+      class={appClass}
+      ref={appRef}
+      onMouseDown={(e) => {
+        if (e.button === 0 && startsDrag(e.target)) void s.bridge.invoke('fw:window.start_dragging').catch(() => undefined);
+      }}
+    >
       {header}
       {signedIn && running.length > 0 && state.parallel.length > 0 && (
         <div class="timers" role="list">

@@ -86,9 +86,10 @@ export function WeekView(p: WeekViewProps) {
                     ■
                   </button>
                 ) : row.locked ? (
-                  <span class="week-lock" role="img" aria-label="Locked">
-                    🔒
-                  </span>
+                  <svg class="week-lock" role="img" aria-label="Locked" viewBox="0 0 16 16" width="24" height="14">
+                    <rect x="3.5" y="7" width="9" height="7" rx="1.5" fill="currentColor" />
+                    <path d="M5.5 7V5a2.5 2.5 0 0 1 5 0v2" fill="none" stroke="currentColor" stroke-width="1.5" />
+                  </svg>
                 ) : p.selectedDay === p.today ? (
                   <button type="button" class="icon mini" aria-label="Resume" onClick={() => p.onResume(row)}>
                     ▶

@@ -411,6 +411,11 @@ export class TimerController {
     await this.reloadRunning();
   }
 
+  /** Nobody is signed in: the sync view returns to its start. */
+  resetSync(): void {
+    this.set({ sync: null });
+  }
+
   /** Opens (or with null closes) the entry form beside the popover. */
   setOpenForm(form: OpenForm | null): void {
     this.set({ openForm: form });

@@ -1,0 +1,31 @@
+#pragma once
+// Shared defaults of an application group: values that one process stores under a key and
+// another reads. Stored as one JSON file per key in $HOME/.local/share/<suite>/, written whole.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace tt::platform {
+
+class SharedDefaults {
+ public:
+  explicit SharedDefaults(std::string folder) : folder_(std::move(folder)) {}
+
+  // The value under `key` when it is a JSON object; none when absent, unreadable or of another kind.
+  std::optional<nlohmann::json> dictionary(std::string_view key) const;
+  // Replaces the whole value under `key`: a temporary file, flushed to disk, renamed over the old.
+  Status set(std::string_view key, const nlohmann::json& value);
+
+ private:
+  std::string folder_;
+};
+
+// The suite's defaults; null when the suite is not available (HOME unset or empty).
+std::unique_ptr<SharedDefaults> open_shared_defaults(std::string_view suite);
+
+}  // namespace tt::platform

@@ -1,0 +1,38 @@
+// The Safari extension's native process: one request context on standard input, the items that
+// complete it on standard output.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "safari/handler.h"
+#include "src/bridge/strict_json.h"
+
+namespace {
+
+// A request larger than this is no message.
+constexpr std::size_t kLargestRequest = 16u << 20;
+
+std::string read_input() {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > kLargestRequest) return {};
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  auto context = tt::bridge::parse_strict(read_input());
+  tt::safari::SafariWebExtensionHandler handler;
+  const std::string answer = handler.begin_request(context.value_or(nullptr)).dump() + "\n";
+  std::fwrite(answer.data(), 1, answer.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+// The built extension process: one request on standard input, the answer on standard output.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/shared_defaults.h"
+#include "tests/bridge/support.h"
+
+namespace tt::safari {
+namespace {
+
+namespace fs = std::filesystem;
+using bridge::testing::ProcessSpec;
+using bridge::testing::run_process;
+using bridge::testing::TempDir;
+using Json = nlohmann::json;
+
+const std::string kAnswer = "[{\"userInfo\":{\"message\":{\"ok\":true}}}]\n";
+
+bridge::testing::ProcessRun run_extension(const std::string& input, const TempDir& home) {
+  ProcessSpec spec;
+  spec.program = SAFARI_EXTENSION_BINARY;
+  spec.argv = {SAFARI_EXTENSION_BINARY};
+  spec.env = {"HOME=" + home.path().string()};
+  spec.input = input;
+  return run_process(spec);
+}
+
+std::string stored(const TempDir& home, const char* key) {
+  std::ifstream in(home.path() / ".local/share/R8K2TQ7MZD.group.ai.morvik.tovarin.time" / (std::string(key) + ".json"));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ExtensionProcess, StoresTheRequestedRecordAndAnswers) {
+  TempDir home;
+  auto run = run_extension(
+      R"({"inputItems":[{"userInfo":{"message":{"type":"tabs","browser":"safari","tabs":[{"origin":"https://a","title":"A"}]}}}]})",
+      home);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, kAnswer);
+  auto record = Json::parse(stored(home, "openTabs"));
+  EXPECT_EQ(record["tabs"], Json::parse(R"([{"origin":"https://a","title":"A"}])"));
+  EXPECT_TRUE(record["at"].is_number_integer());
+}
+
+TEST(ExtensionProcess, InputThatIsNoRequestIsAnsweredAndStoresNothing) {
+  const std::string inputs[] = {
+      "",
+      "not json",
+      R"({"inputItems":[{"userInfo":{"message":{"type":"tab","type":"tab"}}}]})",
+      "{\"inputItems\":[{\"userInfo\":{\"message\":{\"type\":\"tab\",\"url\":\"\xff\"}}}]}",
+      R"({"inputItems":[{"userInfo":{"message":{"type":"tab"}}}]} trailing)",
+  };
+  TempDir home;
+  for (const auto& input : inputs) {
+    auto run = run_extension(input, home);
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.output, kAnswer) << input;
+  }
+  EXPECT_FALSE(fs::exists(home.path() / ".local"));
+}
+
+}  // namespace
+}  // namespace tt::safari
