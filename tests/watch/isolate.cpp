@@ -1,6 +1,7 @@
 // Linked into tests that start an X server or a bus: before main, the test re-runs itself in
 // mount and network namespaces of its own with a fresh /tmp, so no socket it starts (X's abstract
-// sockets included) collides with other runs on the machine.
+// sockets included) collides with other runs on the machine. X servers compile their keymaps into
+// /var/lib/xkb under names of their display number, so that folder is made private too.
 
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ __attribute__((constructor)) void run_isolated() {
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
   std::vector<std::string> command = {"unshare", "--mount", "--net", "--propagation", "private", "sh", "-c",
-                                      "mount -t tmpfs tmpfs /tmp && exec \"$@\"", "isolated", "/proc/self/exe"};
+                                      "mount -t tmpfs tmpfs /tmp && { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec \"$@\"", "isolated", "/proc/self/exe"};
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return;

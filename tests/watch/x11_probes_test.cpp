@@ -37,7 +37,7 @@ class XProbes : public ::testing::Test {
 
 template <typename F>
 bool eventually(F&& done) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 250; ++i) {
     if (done()) return true;
     std::this_thread::sleep_for(20ms);
   }

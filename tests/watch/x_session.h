@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -106,6 +107,15 @@ struct WindowSpec {
   int x = 50, y = 50, width = 300, height = 200;
 };
 
+inline xcb_window_t active_window() {
+  FILE* out = ::popen("xdotool getactivewindow 2>/dev/null", "r");
+  if (!out) return 0;
+  unsigned long id = 0;
+  if (std::fscanf(out, "%lu", &id) != 1) id = 0;
+  ::pclose(out);
+  return static_cast<xcb_window_t>(id);
+}
+
 // A window of a child process; the child lives until this object ends (or kill() is called).
 class ChildWindow {
  public:
@@ -121,7 +131,14 @@ class ChildWindow {
     ::close(fds[1]);
     if (::read(fds[0], &window_, sizeof window_) != sizeof window_) window_ = 0;
     ::close(fds[0]);
-    if (window_) xdotool("windowactivate --sync " + std::to_string(window_));
+    activate();
+  }
+  // Brings the window in front, retrying while the window manager is still settling.
+  void activate() {
+    for (int i = 0; window_ && i < 100 && active_window() != window_; ++i) {
+      xdotool("windowactivate " + std::to_string(window_));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   ~ChildWindow() { kill(); }
   void kill() { stop(pid_); }
