@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "src/auth/text.h"
+
 namespace tt::auth {
 namespace {
 
@@ -15,7 +17,8 @@ Result<json> parse_json(const std::string& text) {
     if (auto end = message.find("] "); message.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
       message.erase(0, end + 2);
     }
-    return fail(message);
+    // The description quotes what it last read, which may be broken UTF-8.
+    return fail(valid_utf8(message));
   }
 }
 

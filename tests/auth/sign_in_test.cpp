@@ -480,6 +480,7 @@ TEST(UserInfoRequest, Answers) {
     if (token == "Bearer name-only") return Reply{200, R"({"name":"Ada","sub":"1"})"};
     if (token == "Bearer garbage") return Reply{200, "nope"};
     if (token == "Bearer list") return Reply{200, "[]"};
+    if (token == "Bearer broken-text") return Reply{200, "{\"name\":\"\xFF\"}"};
     return Reply{401, R"({"name":"not this"})"};
   });
   struct Case {
@@ -489,6 +490,7 @@ TEST(UserInfoRequest, Answers) {
       {"expired", "", "Tovarin refused the request (401 Unauthorized)."},
       {"garbage", "", "Unreadable response: parse error"},
       {"list", "", "Unreadable response: invalid type: array, expected struct UserInfo"},
+      {"broken-text", "", "Unreadable response: parse error at line 1, column 10: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD'"},
       {"a\r\nX-Injected: 1", "", "The access token is not valid."},
   };
   Harness h(server.origin());
@@ -502,7 +504,7 @@ TEST(UserInfoRequest, Answers) {
       EXPECT_EQ(result.error().substr(0, c.error.size()), c.error);
     }
   }
-  EXPECT_EQ(server.requests().size(), 4u) << "the malformed token is never sent";
+  EXPECT_EQ(server.requests().size(), 5u) << "the malformed token is never sent";
 }
 
 TEST(SignOut, AlwaysEndsSignedOut) {
