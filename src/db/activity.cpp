@@ -6,31 +6,19 @@
 namespace tt::db {
 namespace {
 
-Result<ActivityRow> read_activity(const Statement& row) {
-  ActivityRow a;
-  auto status = row.columns(a.id, a.app_key, a.app, a.title, a.url, a.keys, a.clicks, a.started_at,
-                            a.ended_at);
-  if (!status) return fail(status.error());
-  return a;
+Status fill_activity(const Statement& row, ActivityRow& a) {
+  return row.columns(a.id, a.app_key, a.app, a.title, a.url, a.keys, a.clicks, a.started_at, a.ended_at);
 }
 
-Result<AppRow> read_app(const Statement& row) {
-  AppRow app;
-  std::int64_t blocked = 0;
-  auto status = row.columns(app.app_key, app.app, app.seconds, blocked);
-  if (!status) return fail(status.error());
-  app.blocked = blocked != 0;
-  return app;
+Status fill_app(const Statement& row, AppRow& app) {
+  return row.columns(app.app_key, app.app, app.seconds, app.blocked);
 }
 
-Result<LearnedPick> read_pick(const Statement& row) {
-  LearnedPick p;
-  auto status = row.columns(p.app_key, p.project_id, p.activity_id, p.task_id, p.ticket_id, p.updated_at);
-  if (!status) return fail(status.error());
-  return p;
+Status fill_pick(const Statement& row, LearnedPick& p) {
+  return row.columns(p.app_key, p.project_id, p.activity_id, p.task_id, p.ticket_id, p.updated_at);
 }
 
-Result<std::string> read_key(const Statement& row) { return row.text(0); }
+Status fill_key(const Statement& row, std::string& key) { return row.columns(key); }
 
 }  // namespace
 
@@ -93,7 +81,7 @@ Status activity_purge(Connection& connection, std::int64_t cutoff) {
 Result<std::set<std::string>> blocked_keys(Connection& connection) {
   auto statement = connection.prepare("SELECT app_key FROM activity_blocked");
   if (!statement) return fail(statement.error());
-  auto keys = statement->collect<std::string>(read_key);
+  auto keys = statement->collect<std::string>(fill_key);
   if (!keys) return fail(keys.error());
   std::set<std::string> blocked(keys->begin(), keys->end());
   blocked.insert(kLoginWindowKey);
@@ -106,7 +94,7 @@ Result<std::vector<ActivityRow>> activity_for_range(Db& db, std::int64_t from, s
         "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
         "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
     if (!statement) return fail(statement.error());
-    return statement->bind_all(from, to).collect<ActivityRow>(read_activity);
+    return statement->bind_all(from, to).collect<ActivityRow>(fill_activity);
   });
 }
 
@@ -118,35 +106,32 @@ Result<std::vector<AppRow>> activity_app_list(Db& db) {
         "      UNION ALL SELECT app_key, app, 0, 1 FROM activity_blocked) "
         "GROUP BY app_key ORDER BY total DESC, label COLLATE NOCASE");
     if (!statement) return fail(statement.error());
-    return statement->collect<AppRow>(read_app);
+    return statement->collect<AppRow>(fill_app);
   });
 }
 
 Status activity_block_app(Db& db, std::string_view app_key, std::string_view app, bool blocked,
                           const RemoveShotFiles& remove_files) {
-  auto paths = db.with([&](Connection& c) -> Result<std::vector<std::string>> {
-    if (!blocked) {
-      auto removed = c.run( "DELETE FROM activity_blocked WHERE app_key = ?1", app_key);
-      if (!removed) return fail(removed.error());
-      return std::vector<std::string>();
-    }
-    auto listed = c.run(
-                      "INSERT INTO activity_blocked (app_key, app) VALUES (?1, ?2) "
-                      "ON CONFLICT(app_key) DO UPDATE SET app = excluded.app",
-                      app_key, app);
-    if (!listed) return fail(listed.error());
-    if (auto cleared = c.run( "DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) {
-      return fail(cleared.error());
-    }
-    auto shots = shots_take_of_app(c, app_key);
-    if (!shots) return shots;
-    if (auto forgot = c.run( "DELETE FROM activity_learn WHERE app_key = ?1", app_key); !forgot) {
-      return fail(forgot.error());
-    }
-    return shots;
+  std::vector<std::string> paths;
+  Status done = db.with([&](Connection& c) {
+    if (!blocked) return c.run("DELETE FROM activity_blocked WHERE app_key = ?1", app_key);
+    // One transaction: a failure part-way must not drop screenshot rows whose files then stay.
+    return c.transaction("BEGIN", [&]() -> Status {
+      if (auto listed = c.run("INSERT INTO activity_blocked (app_key, app) VALUES (?1, ?2) "
+                              "ON CONFLICT(app_key) DO UPDATE SET app = excluded.app",
+                              app_key, app);
+          !listed) {
+        return listed;
+      }
+      if (auto cleared = c.run("DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) return cleared;
+      auto shots = shots_take_of_app(c, app_key);
+      if (!shots) return fail(shots.error());
+      paths = std::move(*shots);
+      return c.run("DELETE FROM activity_learn WHERE app_key = ?1", app_key);
+    });
   });
-  if (!paths) return fail(paths.error());
-  remove_files(*paths);
+  if (!done) return done;
+  remove_files(paths);
   return {};
 }
 
@@ -160,7 +145,7 @@ Result<std::optional<LearnedPick>> activity_learned(Db& db, std::string_view app
         "SELECT app_key, project_id, activity_id, task_id, ticket_id, updated_at "
         "FROM activity_learn WHERE app_key = ?1");
     if (!statement) return fail(statement.error());
-    return statement->bind(1, app_key).first<LearnedPick>(read_pick);
+    return statement->bind(1, app_key).first<LearnedPick>(fill_pick);
   });
 }
 

@@ -154,53 +154,74 @@ Error Statement::column_error(int column, const char* expected) const {
               ") holds " + type_name(sqlite3_column_type(stmt_, column)) + ", expected " + expected);
 }
 
-Result<std::int64_t> Statement::integer(int column) const {
+// The typed reads assign straight into the caller's field: rows are read field by field, so
+// this path stays free of temporaries.
+Status Statement::get(int column, std::int64_t& out) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return column_error(column, "an integer");
-  return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
+  out = sqlite3_column_int64(stmt_, column);
+  return {};
 }
 
-Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
+Status Statement::get(int column, std::optional<std::int64_t>& out) const {
   const int type = sqlite3_column_type(stmt_, column);
-  if (type == SQLITE_NULL) return std::optional<std::int64_t>();
-  if (type != SQLITE_INTEGER) return column_error(column, "an integer or null");
-  return std::optional<std::int64_t>(sqlite3_column_int64(stmt_, column));
+  if (type == SQLITE_NULL) {
+    out.reset();
+  } else if (type == SQLITE_INTEGER) {
+    out = sqlite3_column_int64(stmt_, column);
+  } else {
+    return column_error(column, "an integer or null");
+  }
+  return {};
+}
+
+Status Statement::get(int column, bool& out) const {
+  std::int64_t flag = 0;
+  if (auto read = get(column, flag); !read) return read;
+  out = flag != 0;
+  return {};
 }
 
 namespace {
-std::string column_text(sqlite3_stmt* stmt, int column) {
+void assign_text(sqlite3_stmt* stmt, int column, std::string& out) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+  out.assign(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 }  // namespace
 
-Result<std::string> Statement::text(int column) const {
+Status Statement::get(int column, std::string& out) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return column_error(column, "text");
-  return column_text(stmt_, column);
+  assign_text(stmt_, column, out);
+  return {};
 }
 
-Result<std::optional<std::string>> Statement::optional_text(int column) const {
+Status Statement::get(int column, std::optional<std::string>& out) const {
   const int type = sqlite3_column_type(stmt_, column);
-  if (type == SQLITE_NULL) return std::optional<std::string>();
-  if (type != SQLITE_TEXT) return column_error(column, "text or null");
-  return std::optional<std::string>(column_text(stmt_, column));
+  if (type == SQLITE_NULL) {
+    out.reset();
+  } else if (type == SQLITE_TEXT) {
+    assign_text(stmt_, column, out.emplace());
+  } else {
+    return column_error(column, "text or null");
+  }
+  return {};
 }
 
 namespace {
 template <typename T>
-Status take(Result<T> read, T& out) {
-  if (!read) return fail(read.error());
-  out = std::move(*read);
-  return {};
+Result<T> got(const Statement& statement, int column) {
+  T value{};
+  if (auto read = statement.get(column, value); !read) return fail(read.error());
+  return value;
 }
 }  // namespace
 
-Status Statement::get(int column, std::int64_t& out) const { return take(integer(column), out); }
-Status Statement::get(int column, std::optional<std::int64_t>& out) const {
-  return take(optional_integer(column), out);
+Result<std::int64_t> Statement::integer(int column) const { return got<std::int64_t>(*this, column); }
+Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
+  return got<std::optional<std::int64_t>>(*this, column);
 }
-Status Statement::get(int column, std::string& out) const { return take(text(column), out); }
-Status Statement::get(int column, std::optional<std::string>& out) const {
-  return take(optional_text(column), out);
+Result<std::string> Statement::text(int column) const { return got<std::string>(*this, column); }
+Result<std::optional<std::string>> Statement::optional_text(int column) const {
+  return got<std::optional<std::string>>(*this, column);
 }
 
 }  // namespace tt::db

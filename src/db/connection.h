@@ -100,36 +100,37 @@ class Statement {
   Status get(int column, std::optional<std::int64_t>& out) const;
   Status get(int column, std::string& out) const;
   Status get(int column, std::optional<std::string>& out) const;
+  // An integer flag: anything but 0 is true.
+  Status get(int column, bool& out) const;
   template <typename... Outputs>
   Status columns(Outputs&... outputs) const {
     int column = 0;
     Status status;
-    ((status = status ? get(column, outputs) : status, ++column), ...);
+    // Stops at the first misfit: && skips the remaining reads.
+    (void)((status = get(column++, outputs)) && ...);
     return status;
   }
 
-  // Steps through every row, each read by `read(const Statement&) -> Result<Row>`.
-  template <typename Row, typename Read>
-  Result<std::vector<Row>> collect(Read read) {
+  // Steps through every row, each filled in place by `fill(const Statement&, Row&) -> Status`.
+  template <typename Row, typename Fill>
+  Result<std::vector<Row>> collect(Fill fill) {
     std::vector<Row> rows;
     for (;;) {
       auto more = step();
       if (!more) return fail(more.error());
       if (!*more) return rows;
-      auto row = read(*this);
-      if (!row) return fail(row.error());
-      rows.push_back(std::move(*row));
+      if (auto filled = fill(*this, rows.emplace_back()); !filled) return fail(filled.error());
     }
   }
   // The first row, or none.
-  template <typename Row, typename Read>
-  Result<std::optional<Row>> first(Read read) {
+  template <typename Row, typename Fill>
+  Result<std::optional<Row>> first(Fill fill) {
     auto more = step();
     if (!more) return fail(more.error());
     if (!*more) return std::optional<Row>();
-    auto row = read(*this);
-    if (!row) return fail(row.error());
-    return std::optional<Row>(std::move(*row));
+    std::optional<Row> row(std::in_place);
+    if (auto filled = fill(*this, *row); !filled) return fail(filled.error());
+    return row;
   }
 
  private:

@@ -114,13 +114,16 @@ nlohmann::ordered_json to_json(const Entry& e) {
 
 nlohmann::ordered_json to_json(const std::vector<Entry>& entries) { return json::list_of(entries); }
 
+Status fill(const Statement& row, Entry& e) {
+  return row.columns(e.id, e.server_id, e.user_id, e.project_id, e.activity_id, e.task_id,
+                     e.ticket_id, e.spent_on, e.seconds, e.notes, e.billable, e.started_at,
+                     e.ended_at, e.parallel, e.locked, e.dirty, e.conflict, e.updated_at, e.deleted,
+                     e.rev);
+}
+
 Result<Entry> read(const Statement& row) {
   Entry e;
-  auto status = row.columns(e.id, e.server_id, e.user_id, e.project_id, e.activity_id, e.task_id,
-                            e.ticket_id, e.spent_on, e.seconds, e.notes, e.billable, e.started_at,
-                            e.ended_at, e.parallel, e.locked, e.dirty, e.conflict, e.updated_at,
-                            e.deleted, e.rev);
-  if (!status) return fail(status.error());
+  if (auto filled = fill(row, e); !filled) return fail(filled.error());
   return e;
 }
 
@@ -132,7 +135,7 @@ Result<std::vector<Entry>> query(Connection& connection, std::string_view condit
   if (!statement) return fail(statement.error());
   if (const auto* number = std::get_if<std::int64_t>(&parameter)) statement->bind(1, *number);
   if (const auto* text = std::get_if<std::string_view>(&parameter)) statement->bind(1, *text);
-  return statement->collect<Entry>(read);
+  return statement->collect<Entry>(fill);
 }
 
 Status save(Connection& connection, const Entry& entry) {

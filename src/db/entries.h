@@ -53,6 +53,7 @@ nlohmann::ordered_json to_json(const std::vector<Entry>& entries);
 
 // Columns 0 to 19 of the current row.
 Result<Entry> read(const Statement& row);
+Status fill(const Statement& row, Entry& entry);
 // The 20 columns from `entries` followed by `condition` (WHERE/ORDER BY/LIMIT), with at most
 // one parameter bound as ?1.
 using Parameter = std::variant<std::monostate, std::int64_t, std::string_view>;

@@ -5,21 +5,12 @@
 namespace tt::db {
 namespace {
 
-Result<TrackerRule> read_rule(const Statement& row) {
-  TrackerRule r;
-  auto status = row.columns(r.id, r.term, r.match_mode, r.project_id, r.activity_id, r.task_id,
-                            r.ticket_id, r.description, r.when_running, r.auto_start, r.enabled,
-                            r.position);
-  if (!status) return fail(status.error());
-  return r;
+Status fill_rule(const Statement& row, TrackerRule& r) {
+  return row.columns(r.id, r.term, r.match_mode, r.project_id, r.activity_id, r.task_id, r.ticket_id,
+                     r.description, r.when_running, r.auto_start, r.enabled, r.position);
 }
 
-Result<CacheRow> read_cache_row(const Statement& row) {
-  CacheRow c;
-  auto status = row.columns(c.id, c.label, c.sub);
-  if (!status) return fail(status.error());
-  return c;
-}
+Status fill_cache_row(const Statement& row, CacheRow& c) { return row.columns(c.id, c.label, c.sub); }
 
 // Deletes the kind's rows and inserts the new ones; the caller holds the transaction.
 Status replace_kind(Connection& c, std::string_view kind, const std::vector<CacheRow>& rows) {
@@ -102,7 +93,7 @@ Result<std::vector<TrackerRule>> tracker_rules(Db& db) {
         "SELECT id, term, match_mode, project_id, activity_id, task_id, ticket_id, description, "
         "when_running, auto_start, enabled, position FROM tracker_rules ORDER BY position, id");
     if (!statement) return fail(statement.error());
-    return statement->collect<TrackerRule>(read_rule);
+    return statement->collect<TrackerRule>(fill_rule);
   });
 }
 
@@ -130,7 +121,7 @@ Result<std::vector<CacheRow>> cache_get(Db& db, std::string_view kind) {
   return db.with([&](Connection& c) -> Result<std::vector<CacheRow>> {
     auto statement = c.prepare("SELECT id, label, sub FROM cache WHERE kind = ?1 ORDER BY label");
     if (!statement) return fail(statement.error());
-    return statement->bind(1, kind).collect<CacheRow>(read_cache_row);
+    return statement->bind(1, kind).collect<CacheRow>(fill_cache_row);
   });
 }
 

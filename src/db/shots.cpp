@@ -5,14 +5,11 @@
 namespace tt::db {
 namespace {
 
-Result<ShotRow> read_shot(const Statement& row) {
-  ShotRow shot;
-  auto status = row.columns(shot.id, shot.taken_at, shot.path, shot.app_key, shot.app);
-  if (!status) return fail(status.error());
-  return shot;
+Status fill_shot(const Statement& row, ShotRow& shot) {
+  return row.columns(shot.id, shot.taken_at, shot.path, shot.app_key, shot.app);
 }
 
-Result<std::string> read_path(const Statement& row) { return row.text(0); }
+Status fill_path(const Statement& row, std::string& path) { return row.columns(path); }
 
 // Reads the paths of the rows `where` selects, then deletes those rows.
 template <typename Parameter>
@@ -20,7 +17,7 @@ Result<std::vector<std::string>> take_paths(Connection& connection, std::string_
                                             const Parameter& parameter) {
   auto select = connection.prepare(std::string("SELECT path FROM screenshots ") + std::string(where));
   if (!select) return fail(select.error());
-  auto paths = select->bind(1, parameter).template collect<std::string>(read_path);
+  auto paths = select->bind(1, parameter).template collect<std::string>(fill_path);
   if (!paths) return paths;
   auto remove = connection.prepare(std::string("DELETE FROM screenshots ") + std::string(where));
   if (!remove) return fail(remove.error());
@@ -50,7 +47,7 @@ Result<std::vector<ShotRow>> shots_range(Connection& connection, std::int64_t fr
       "SELECT id, taken_at, path, app_key, app FROM screenshots "
       "WHERE taken_at >= ?1 AND taken_at < ?2 ORDER BY taken_at");
   if (!statement) return fail(statement.error());
-  return statement->bind_all(from, to).collect<ShotRow>(read_shot);
+  return statement->bind_all(from, to).collect<ShotRow>(fill_shot);
 }
 
 Result<std::vector<std::string>> shots_take_before(Connection& connection, std::int64_t cutoff) {

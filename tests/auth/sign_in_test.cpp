@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <set>
 #include <thread>
 
 #include "framework/fake/fake_app.h"
@@ -278,6 +279,41 @@ TEST(SignInFlow, TakesTheNextRegisteredPortWhenTheFirstAreBusy) {
   std::string redirect = "http://127.0.0.1:" + std::to_string(third) + "/callback";
   EXPECT_EQ(field(query_of(h.app.browser.opened.at(0)), "redirect_uri"), redirect);
   EXPECT_EQ(h.service.server().requests_to("/api/auth/oauth2/token").at(0).field("redirect_uri"), redirect);
+}
+
+TEST(SignInFlow, TwoAttemptsWaitIndependentlyOnTheirOwnPorts) {
+  auto a = bind_loopback({0}), b = bind_loopback({0});
+  ASSERT_TRUE(a.ok() && b.ok());
+  std::vector<std::uint16_t> ports = {a->port, b->port};
+  a->listener = Socket(), b->listener = Socket();
+  Harness h(std::nullopt, ports);
+  // The first browser only comes back once the second attempt has opened its own.
+  Gate second_opened;
+  std::atomic<bool> first{true};
+  h.app.browser.follow = [&](const std::string& url) {
+    if (first.exchange(false)) {
+      second_opened.wait();
+    } else {
+      second_opened.open();
+    }
+    return testing::browse(url);
+  };
+  auto attempt = [&] {
+    return await<Session>([&](Answer<Session> done) {
+      h.sign_in().login(h.app, h.options.origin, kClient, std::move(done));
+    });
+  };
+  auto one = std::async(std::launch::async, attempt), two = std::async(std::launch::async, attempt);
+  auto first_session = one.get(), second_session = two.get();
+  ASSERT_TRUE(first_session.ok()) << first_session.error();
+  ASSERT_TRUE(second_session.ok()) << second_session.error();
+  EXPECT_NE(first_session->access_token, second_session->access_token);
+  h.app.browser.finish();
+  std::set<std::string> redirects;
+  for (const auto& url : h.app.browser.opened) redirects.insert(field(query_of(url), "redirect_uri"));
+  EXPECT_EQ(redirects, (std::set<std::string>{"http://127.0.0.1:" + std::to_string(ports[0]) + "/callback",
+                                              "http://127.0.0.1:" + std::to_string(ports[1]) + "/callback"}));
+  EXPECT_EQ(h.session_events().size(), 2u);
 }
 
 TEST(SignInFlow, FailedAttemptsChangeNothing) {

@@ -61,6 +61,9 @@ describe('TimerPopover', () => {
       }),
     );
 
+    // A malformed message is dropped.
+    store.bridge.deliver('entry:save', null);
+    store.bridge.deliver('entry:save', { token: 9 });
     store.bridge.deliver('entry:close');
     await waitFor(() => expect(store.bridge.callsOf('hide_entry_form').length).toBe(2)); // once at load
   });

@@ -126,8 +126,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
       }),
       on('window-shown', () => restartEntrance(appRef.current)),
       on('entry:link', () => void controller.takeEntryLink()),
-      on<{ token: number; input: FormResult }>(entrySave, (message) => {
-        const token = message?.token;
+      on<{ token: number; input: FormResult } | null>(entrySave, (message) => {
+        if (!message || typeof message !== 'object' || !message.input) return;
+        const { token } = message;
         controller.saveFromForm(message.input).then(
           () => s.bridge.emitTo('entry', entrySaved, { token, error: null }),
           (error) => s.bridge.emitTo('entry', entrySaved, { token, error: errorText(error) }),

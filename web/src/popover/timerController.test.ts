@@ -8,12 +8,10 @@ import { MemoryStore } from './memoryStore';
 const T0 = 1_750_000_000; // a Unix second on 2025-06-15 (TZ Europe/Berlin)
 const target = { ...emptyTarget, project_id: 'p1', activity_id: 'a1' };
 
-function setup(options: { parallel?: boolean; signedIn?: boolean } = {}) {
+function setup(options: { parallel?: boolean; account?: boolean; user?: boolean; signedIn?: boolean } = {}) {
   const store = new MemoryStore();
-  if (options.parallel) {
-    store.settings.set('account_parallel_timers', '1');
-    store.settings.set('multiple_timers', '1');
-  }
+  if (options.parallel || options.account) store.settings.set('account_parallel_timers', '1');
+  if (options.parallel || options.user) store.settings.set('multiple_timers', '1');
   let now = T0;
   let day = '2025-06-15';
   let ids = 0;
@@ -107,6 +105,18 @@ describe('the entry form adds timers and entries', () => {
       expect(store.get(primary!)).toMatchObject({ ended_at: T0 + 60 });
       expect(running.map((e) => [e.project_id, e.parallel])).toEqual([['p2', 0]]);
     }
+  });
+
+  it.each([
+    [true, false],
+    [false, true],
+  ])('with only one switch on (account %s, user %s) the primary stops first', async (account, user) => {
+    const { store, controller } = setup({ account, user });
+    await controller.startTimer(target);
+    expect(await controller.parallelMode()).toBe(false);
+    controller.setOpenForm({ day: '2025-06-15', entry: null, seed: null });
+    await controller.saveFromForm({ project_id: 'p2', activity_id: null, notes: '', seconds: null });
+    expect(store.list().filter((e) => e.ended_at == null).map((e) => e.project_id)).toEqual(['p2']);
   });
 
   it('saves a manual entry on the form’s day and edits keep day, task and ticket', async () => {

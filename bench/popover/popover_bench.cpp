@@ -1,0 +1,130 @@
+// Whole-process timings of the popover, measured in the pages of the real application:
+//   toggle: from the `toggle_window` command to the popover's page showing its current state
+//           (the week drawn, two frames after "window-shown");
+//   start:  from a click on the entry form's "Start" to the new running entry being in the store.
+// Run it through bench/popover/run.sh, which gives it a display, a session bus and a sign-in.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "bench/popover/webdriver.h"
+
+namespace tt::bench {
+namespace {
+
+std::unique_ptr<WebDriver> driver;
+
+bool ok(const Result<Json>& answer, benchmark::State& state) {
+  if (answer && answer->value("ok", false)) return true;
+  state.SkipWithError((answer ? answer->dump() : answer.error()).c_str());
+  return false;
+}
+
+const char* const kToggle = R"(
+  const done = arguments[arguments.length - 1];
+  const b = window.nativeBridge;
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  (async () => {
+    await b.invoke('hide_window');
+    await new Promise((r) => setTimeout(r, 500));  // past the guard against a click reopening it
+    let shown;
+    const seen = new Promise((r) => (shown = r));
+    const unlisten = await b.listen('window-shown', () => shown());
+    const t0 = performance.now();
+    await b.invoke('toggle_window');
+    await seen;
+    while (!document.querySelector('.week')) await frames();
+    await frames();
+    const ms = performance.now() - t0;
+    unlisten();
+    done({ ok: true, ms });
+  })().catch((e) => done({ ok: false, error: String(e) }));)";
+
+const char* const kOpenForm = R"(
+  const done = arguments[arguments.length - 1];
+  (async () => {
+    const button = (text) => [...document.querySelectorAll('button')].find((x) => x.textContent === text);
+    document.querySelector('.timer-stop')?.click();
+    while (document.querySelector('.timer-stop')) await new Promise((r) => setTimeout(r, 10));
+    while (!button('+ Add')) await new Promise((r) => setTimeout(r, 10));
+    button('+ Add').click();
+    done({ ok: true });
+  })().catch((e) => done({ ok: false, error: String(e) }));)";
+
+const char* const kStart = R"(
+  const done = arguments[arguments.length - 1];
+  const b = window.nativeBridge;
+  (async () => {
+    const start = () => [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start' && !x.disabled);
+    while (!start()) await new Promise((r) => setTimeout(r, 10));
+    const before = new Set((await b.invoke('entries_running')).map((e) => e.id));
+    const t0 = performance.now();
+    start().click();
+    for (;;) {
+      const running = await b.invoke('entries_running');
+      if (running.some((e) => !before.has(e.id))) break;
+    }
+    done({ ok: true, ms: performance.now() - t0 });
+  })().catch((e) => done({ ok: false, error: String(e) }));)";
+
+void BM_ToggleToShown(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!driver->open_window("index.html")) return state.SkipWithError("no popover window");
+    auto answer = driver->execute_async(kToggle);
+    if (!ok(answer, state)) return;
+    state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
+  }
+}
+
+void BM_StartClickToStore(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!driver->open_window("index.html") || !ok(driver->execute_async(kOpenForm), state)) return;
+    if (!driver->open_window("index.html?window=entry")) return state.SkipWithError("no entry window");
+    auto answer = driver->execute_async(kStart);
+    if (!ok(answer, state)) return;
+    state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
+  }
+}
+
+BENCHMARK(BM_ToggleToShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StartClickToStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A signed-in, onboarded user with one project that the form preselects.
+Status prepare(const char* binary) {
+  auto started = WebDriver::start(binary, {"--automation"});
+  if (!started) return fail(started.error());
+  driver.reset(*started);
+  if (auto opened = driver->open_window("index.html"); !opened) return opened;
+  auto answer = driver->execute_async(R"(
+    const done = arguments[arguments.length - 1];
+    const b = window.nativeBridge;
+    Promise.all([
+      b.invoke('setting_set', { key: 'onboarding_done', value: '1' }),
+      b.invoke('setting_set', { key: 'last_project_id', value: 'p1' }),
+      b.invoke('cache_put', { kind: 'project', rows: [{ id: 'p1', label: 'Benchmark', sub: 'Tovarin' }] }),
+    ]).then(() => { location.reload(); done({ ok: true }); }, (e) => done({ ok: false, error: String(e) }));)");
+  if (!answer || !answer->value("ok", false)) return fail(answer ? answer->dump() : answer.error());
+  return driver->open_window("index.html");
+}
+
+}  // namespace
+}  // namespace tt::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const char* binary = std::getenv("TT_BENCH_BINARY");
+  if (!binary) {
+    std::cerr << "TT_BENCH_BINARY must name the tovarin-time binary (run bench/popover/run.sh)\n";
+    return 2;
+  }
+  if (auto ready = tt::bench::prepare(binary); !ready) {
+    std::cerr << "could not prepare the application: " << ready.error() << '\n';
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  tt::bench::driver.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the popover benchmark against the real application in a sandbox of its own: a private /tmp,
+# a fresh HOME, Xvfb, a private session bus with an unlocked keyring holding a sign-in.
+# Usage: bench/popover/run.sh [build dir] [benchmark options]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(readlink -f "${1:-$here/../../build}")
+shift || true
+if [[ -z "${TT_BENCH_SANDBOXED:-}" ]]; then
+  export TT_BENCH_SANDBOXED=1
+  exec unshare --mount --propagation private bash -c 'mount -t tmpfs tmpfs /tmp && exec "$0" "$@"' "$0" "$build" "$@"
+fi
+export HOME=$(mktemp -d /tmp/home.XXXXXX)
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/runtime.XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
+exec 3< <(Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>&1 2>/dev/null)
+xvfb_pid=$!
+read -r -t 20 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+export TT_BENCH_BINARY="$build/src/tovarin-time"
+dbus-run-session -- bash -c '
+  eval "$(printf bench | gnome-keyring-daemon --unlock --components=secrets)"
+  export GNOME_KEYRING_CONTROL
+  printf bench-refresh-token | secret-tool store --label="Tovarin Time" service ai.morvik.tovarin.time account refresh_token
+  exec "$0" "$@"' "$build/bench/popover/popover_bench" "$@"
