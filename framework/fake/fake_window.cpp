@@ -46,7 +46,7 @@ Status FakeWindow::hide() {
 
 Status FakeWindow::set_focus() {
   TT_FAKE_OP("set_focus");
-  focused_ = visible_;
+  focused_ = true;
   return {};
 }
 
