@@ -2,6 +2,7 @@
 import type { NativeBridge } from '../native/bridge';
 import { nativeCommands } from '../native/commands';
 import { SessionClient } from '../session/session';
+import { popoverSync } from '../sync/popoverSync';
 import { today } from '../util/calendar';
 import { newEntryId } from '../util/ids';
 import type { PopoverServices } from './TimerPopover';
@@ -13,9 +14,7 @@ export function popoverServices(bridge: NativeBridge): PopoverServices {
     bridge,
     commands,
     session,
-    // Until the synchronisation engine is part of the build, a pass only checks the session.
-    syncStatus: async () => ((await session.hasSession().catch(() => true)) ? { offline: false, pending: 0, conflicts: [] } : null),
-    refreshPickerNow: async () => false,
+    ...popoverSync(bridge, session),
     now: () => Math.floor(Date.now() / 1000),
     today: () => today(),
     newId: () => newEntryId(),
