@@ -12,6 +12,9 @@
 #include "framework/config.h"
 #include "framework/run.h"
 #include "src/lib/dispatch.h"
+#include "src/lib/second_launch.h"
+#include "src/lib/setup.h"
+#include "src/lib/window_events.h"
 
 namespace tt::app {
 
@@ -58,6 +61,10 @@ int run_desktop(int argc, char** argv) {
   for (const auto& arg : args)
     if (arg == "--automation") builder.automation = true;
   builder.commands = [](fw::App& app, fw::Invoke& call) { return dispatch_command(app, call); };
+  builder.window_events = on_window_event;
+  builder.setup = [](fw::App& app) { return setup(app); };
+  builder.exit_requested = on_exit_request;
+  builder.second_instance = on_second_launch;
   return fw::run(std::move(builder));
 }
 

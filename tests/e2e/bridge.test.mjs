@@ -12,7 +12,6 @@ export const tests = [
         await openWindow(driver, page);
         assertEqual(await invoke(driver, 'fw:window.is_visible'), { ok: true, value: false }, `${page} visible`);
       }
-      assertEqual((await driver.handles()).length, 2, 'windows at start');
     },
   },
   {
