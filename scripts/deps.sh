@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
   libcurl4-openssl-dev libssl-dev libsecret-1-dev libdbusmenu-glib-dev
-  libx11-dev libxss-dev libxi-dev libxres-dev libxrandr-dev
+  libx11-dev libxss-dev libxi-dev libxres-dev libxrandr-dev libxcb-res0-dev libxcb-screensaver0-dev libxcb-xinput-dev libxcb-randr0-dev
   libjpeg62-turbo-dev libbrotli-dev libarchive-dev libidn2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm

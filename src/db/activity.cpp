@@ -112,29 +112,26 @@ Result<std::vector<AppRow>> activity_app_list(Db& db) {
 
 Status activity_block_app(Db& db, std::string_view app_key, std::string_view app, bool blocked,
                           const RemoveShotFiles& remove_files) {
-  auto paths = db.with([&](Connection& c) -> Result<std::vector<std::string>> {
-    if (!blocked) {
-      auto removed = c.run( "DELETE FROM activity_blocked WHERE app_key = ?1", app_key);
-      if (!removed) return fail(removed.error());
-      return std::vector<std::string>();
-    }
-    auto listed = c.run(
-                      "INSERT INTO activity_blocked (app_key, app) VALUES (?1, ?2) "
-                      "ON CONFLICT(app_key) DO UPDATE SET app = excluded.app",
-                      app_key, app);
-    if (!listed) return fail(listed.error());
-    if (auto cleared = c.run( "DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) {
-      return fail(cleared.error());
-    }
-    auto shots = shots_take_of_app(c, app_key);
-    if (!shots) return shots;
-    if (auto forgot = c.run( "DELETE FROM activity_learn WHERE app_key = ?1", app_key); !forgot) {
-      return fail(forgot.error());
-    }
-    return shots;
+  std::vector<std::string> paths;
+  Status done = db.with([&](Connection& c) {
+    if (!blocked) return c.run("DELETE FROM activity_blocked WHERE app_key = ?1", app_key);
+    // One transaction: a failure part-way must not drop screenshot rows whose files then stay.
+    return c.transaction("BEGIN", [&]() -> Status {
+      if (auto listed = c.run("INSERT INTO activity_blocked (app_key, app) VALUES (?1, ?2) "
+                              "ON CONFLICT(app_key) DO UPDATE SET app = excluded.app",
+                              app_key, app);
+          !listed) {
+        return listed;
+      }
+      if (auto cleared = c.run("DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) return cleared;
+      auto shots = shots_take_of_app(c, app_key);
+      if (!shots) return fail(shots.error());
+      paths = std::move(*shots);
+      return c.run("DELETE FROM activity_learn WHERE app_key = ?1", app_key);
+    });
   });
-  if (!paths) return fail(paths.error());
-  remove_files(*paths);
+  if (!done) return done;
+  remove_files(paths);
   return {};
 }
 

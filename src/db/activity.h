@@ -81,8 +81,9 @@ Result<std::vector<AppRow>> activity_app_list(Db& db);
 // Deletes screenshot files (paths relative to the screenshots folder); called without the lock.
 using RemoveShotFiles = std::function<void(const std::vector<std::string>& paths)>;
 // Blocking adds the key to the block list and removes its blocks, screenshot rows and learned
-// pick, then hands the screenshot paths to `remove_files` once the lock is released.
-// Unblocking removes only the block-list row.
+// pick in one transaction, then hands the screenshot paths to `remove_files` once the lock is
+// released; on failure nothing is changed and no file deleted. Unblocking removes only the
+// block-list row.
 Status activity_block_app(Db& db, std::string_view app_key, std::string_view app, bool blocked,
                           const RemoveShotFiles& remove_files);
 // Deletes every block; screenshots, the block list and learned picks stay.

@@ -216,12 +216,6 @@ Result<T> got(const Statement& statement, int column) {
 }  // namespace
 
 Result<std::int64_t> Statement::integer(int column) const { return got<std::int64_t>(*this, column); }
-Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
-  return got<std::optional<std::int64_t>>(*this, column);
-}
 Result<std::string> Statement::text(int column) const { return got<std::string>(*this, column); }
-Result<std::optional<std::string>> Statement::optional_text(int column) const {
-  return got<std::optional<std::string>>(*this, column);
-}
 
 }  // namespace tt::db

@@ -91,9 +91,7 @@ class Statement {
 
   // Typed reads of the current row; a stored value of another type names the column.
   Result<std::int64_t> integer(int column) const;
-  Result<std::optional<std::int64_t>> optional_integer(int column) const;
   Result<std::string> text(int column) const;
-  Result<std::optional<std::string>> optional_text(int column) const;
 
   // Reads the current row's columns 0, 1, ... into the outputs, stopping at the first misfit.
   Status get(int column, std::int64_t& out) const;

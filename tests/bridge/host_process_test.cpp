@@ -89,6 +89,8 @@ TEST(HostLoop, FramingAndExitStatuses) {
       {"empty input", "", 0, {}},
       {"three bytes of a length", std::string("\x0f\x00\x00", 3), 0, {}},
       {"a body cut short", le32(20) + "{\"type\":", 0, {}},
+      {"a length shorter than its body", le32(5) + kPing + frame(kPing), 1, {}},
+      {"a length longer than its body", le32(40) + kPing + frame(kPing), 0, {}},
       {"length 0 ends at once", le32(0) + frame(kPing), 1, {}},
       {"length above the limit", le32(65537) + std::string(65537, ' '), 1, {}},
       {"length far above the limit", le32(0xffffffffu) + frame(kPing), 1, {}},

@@ -150,7 +150,7 @@ TEST_F(Activity, BlockingRemovesBlocksShotsAndPickThenFilesAfterTheLock) {
   EXPECT_EQ(raw().scalar("SELECT count(*) FROM activity WHERE app_key = 'org.chat'"), "1");
 }
 
-TEST_F(Activity, AFailedBlockDeletesNoFile) {
+TEST_F(Activity, AFailedBlockChangesNothingAndDeletesNoFile) {
   shot(5, "5-aaaaaa.jpg", "org.chat");
   ASSERT_EQ(raw().exec("DROP TABLE activity_learn"), "");
   bool called = false;
@@ -158,9 +158,12 @@ TEST_F(Activity, AFailedBlockDeletesNoFile) {
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error(), "no such table: activity_learn");
   EXPECT_FALSE(called);
-  // The statements before the failure stay done.
-  EXPECT_EQ(raw().scalar("SELECT count(*) FROM activity_blocked"), "1");
-  EXPECT_EQ(raw().scalar("SELECT count(*) FROM screenshots"), "0");
+  // Nothing is half done: the screenshot row still names its file.
+  EXPECT_EQ(raw().scalar("SELECT count(*) FROM activity_blocked"), "0");
+  EXPECT_EQ(raw().scalar("SELECT count(*) FROM screenshots"), "1");
+  ASSERT_EQ(raw().exec("CREATE TABLE activity_learn (app_key TEXT PRIMARY KEY, project_id TEXT NOT NULL)"), "");
+  EXPECT_TRUE(activity_block_app(db(), "org.chat", "Chat", true, [&](const auto&) { called = true; }).ok());
+  EXPECT_TRUE(called);
 }
 
 TEST_F(Activity, ClearAllKeepsShotsBlockListAndPicks) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "framework/fake/fake_app.h"
 #include "src/db/store.h"
@@ -81,6 +83,41 @@ TEST(Db, AFailedOperationIsOnlyItsTextAndTheStoreStaysUsable) {
   EXPECT_EQ(failed.error(), "no such table: nowhere");
   EXPECT_FALSE(db->unavailable());
   EXPECT_TRUE(db->with([](Connection& c) { return meta_set(c, "k", "v"); }).ok());
+}
+
+// The connection has no mutex of its own: only Db's lock keeps threads from using it at once.
+TEST(Db, ThreadsSharingTheStoreAndAnotherProcessKeepEveryWrite) {
+  testing::TempFolder temp;
+  auto db = fresh_db(temp);
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 20;
+  std::vector<std::thread> writers;
+  std::vector<std::string> failures(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kWrites; ++i) {
+        const std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+        Status written = db->with([&](Connection& c) { return meta_set(c, key, "v"); });
+        auto read = db->with([&](Connection& c) { return meta_get(c, key); });
+        if (!written || !read || *read != std::optional<std::string>("v")) failures[t] = key;
+      }
+    });
+  }
+  // The browser's host process writes its tab record meanwhile, through its own connection.
+  std::thread host([&] {
+    auto own = open(temp / "time.sqlite");
+    for (int i = 0; own && i < kWrites; ++i) (void)meta_set(*own, "browser_tab", std::to_string(i));
+  });
+  for (auto& writer : writers) writer.join();
+  host.join();
+  for (const auto& failure : failures) EXPECT_EQ(failure, "");
+  auto count = db->with([](Connection& c) -> Result<std::int64_t> {
+    auto statement = c.prepare("SELECT count(*) FROM meta WHERE key LIKE 'k%'");
+    if (!statement) return fail(statement.error());
+    if (auto row = statement->step(); !row) return fail(row.error());
+    return statement->integer(0);
+  });
+  EXPECT_EQ(count.value(), kThreads * kWrites);
 }
 
 }  // namespace

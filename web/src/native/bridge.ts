@@ -2,6 +2,14 @@
 
 export type Unlisten = () => void;
 
+/** The injected global: its listeners receive {event, payload}; its unlisten may return a promise. */
+interface PageGlobal {
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, callback: (message: unknown) => void): Promise<() => unknown>;
+  emit(event: string, payload?: unknown): Promise<unknown>;
+  emitTo(label: string, event: string, payload?: unknown): Promise<unknown>;
+}
+
 export interface NativeBridge {
   /** Runs a named command; resolves with its JSON answer or rejects with its plain error text. */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -15,23 +23,24 @@ export interface NativeBridge {
 
 declare global {
   interface Window {
-    nativeBridge?: NativeBridge;
+    nativeBridge?: PageGlobal;
   }
 }
 
 const missing = 'The native bridge is not available.';
 
-function current(): NativeBridge {
+function current(): PageGlobal {
   const bridge = typeof window === 'undefined' ? undefined : window.nativeBridge;
   if (!bridge) throw missing;
   return bridge;
 }
 
-/** An unlisten that never throws: a failure while unregistering is swallowed. */
-export function quietUnlisten(unlisten: Unlisten): Unlisten {
+/** An unlisten that never throws or rejects: a failure while unregistering is swallowed. */
+export function quietUnlisten(unlisten: () => unknown): Unlisten {
   return () => {
     try {
-      unlisten();
+      const done = unlisten();
+      if (done instanceof Promise) done.catch(() => {});
     } catch {
       /* the listener is gone either way */
     }
@@ -44,8 +53,12 @@ export const pageBridge: NativeBridge = {
   // The injected global hands listeners {event, payload}; views see the payload alone.
   listen: async (event, callback) =>
     quietUnlisten(await current().listen(event, (message) => callback((message as { payload?: unknown } | null)?.payload ?? null))),
-  emit: async (event, payload) => current().emit(event, payload ?? null),
-  emitTo: async (label, event, payload) => current().emitTo(label, event, payload ?? null),
+  emit: async (event, payload) => {
+    await current().emit(event, payload ?? null);
+  },
+  emitTo: async (label, event, payload) => {
+    await current().emitTo(label, event, payload ?? null);
+  },
 };
 
 /** Stops a subscription; `ready` settles once the listener is registered (or failed to be). */

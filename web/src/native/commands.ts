@@ -11,6 +11,7 @@ import {
 import type {
   Block,
   Bubble,
+  BubbleRequest,
   BrowserRow,
   CacheKind,
   CacheRow,
@@ -171,7 +172,7 @@ export function nativeCommands(bridge: NativeBridge) {
     formGutter: () => call<number>('form_gutter'),
 
     // Notification bubbles
-    postBubble: (bubble: Bubble) => call('notify', { bubble }),
+    postBubble: (bubble: BubbleRequest) => call('notify', { bubble }),
     notifications: () => call<Bubble[]>('notifications'),
     notifyResize: (height: number) => call('notify_resize', { height }),
     notifyDismiss: (id: string) => call('notify_dismiss', { id }),

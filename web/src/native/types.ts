@@ -93,6 +93,15 @@ export interface Bubble {
   fadeMs: number | null;
 }
 
+/** A bubble as the web interface posts it: the shell gives it its id. */
+export interface BubbleRequest {
+  kind: string;
+  title: string;
+  body: string;
+  actions: { id: string; label: string; primary?: boolean; target?: string | null }[];
+  fadeMs?: number | null;
+}
+
 export interface ClosedBubble {
   id: string;
   kind: string;

@@ -1,0 +1,37 @@
+#include "platform/idle.h"
+
+#include <xcb/screensaver.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/linux/x11_session.h"
+
+namespace tt::platform {
+namespace {
+
+class X11Idle : public IdleProbe {
+ public:
+  double idle_seconds() override {
+    xcb_connection_t* c = session_.connection();
+    if (!c) return NAN;
+    xcb_screensaver_query_info_reply_t* reply =
+        xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, session_.root()), nullptr);
+    if (!reply) {
+      session_.check();
+      return NAN;
+    }
+    double seconds = reply->ms_since_user_input / 1000.0;
+    std::free(reply);
+    return seconds;
+  }
+
+ private:
+  x11::Session session_;
+};
+
+}  // namespace
+
+std::unique_ptr<IdleProbe> make_idle_probe() { return std::make_unique<X11Idle>(); }
+
+}  // namespace tt::platform

@@ -1,0 +1,55 @@
+#pragma once
+// One XCB connection to $DISPLAY for one probe, with interned atoms and property reads.
+// Every failure is a value: a vanished window reads as no property, a lost server as no
+// connection until the next call reconnects.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tt::platform::x11 {
+
+class Session {
+ public:
+  Session() = default;
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The live connection, connecting when there is none; null when no display can be reached.
+  xcb_connection_t* connection();
+  xcb_window_t root() const { return root_; }
+  xcb_atom_t atom(const char* name);
+  // Forgets a connection that has failed, so the next call connects afresh.
+  void check();
+
+  // The raw bytes of a property of any type; none when absent or unreadable.
+  std::optional<std::string> property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+  std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
+  std::optional<xcb_window_t> window_property(xcb_window_t window, const char* property);
+  std::vector<xcb_atom_t> atoms(xcb_window_t window, const char* property);
+  std::vector<xcb_window_t> windows(xcb_window_t window, const char* property);
+
+ private:
+  void close();
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::unordered_map<std::string, xcb_atom_t> atoms_;
+};
+
+bool valid_utf8(const std::string& text);
+
+// Owner facts of a client window: pid (X-Resource, else _NET_WM_PID), WM_CLASS, desktop entry.
+struct Owner {
+  std::int64_t pid = 0;
+  std::string app_id;
+  std::string app_name;
+};
+Owner window_owner(Session& session, xcb_window_t window);
+
+}  // namespace tt::platform::x11

@@ -1,0 +1,168 @@
+#include "src/shot/shot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "src/bridge/os_error.h"
+#include "src/bridge/tab_records.h"
+#include "src/db/activity.h"
+#include "src/db/settings.h"
+#include "src/db/shots.h"
+#include "src/shot/image.h"
+#include "src/watch/sampler_tick.h"
+#include "src/watch/thread.h"
+
+namespace tt::shot {
+namespace {
+
+namespace keys = db::settings;
+
+constexpr std::int64_t kPurgeEvery = 86'400;
+constexpr std::int64_t kKeepShots = 604'800;
+constexpr int kJpegQuality = 50;
+
+std::optional<std::string> read(db::Connection& connection, const char* key) {
+  auto value = db::meta_get(connection, key);
+  return value ? *value : std::nullopt;
+}
+
+std::int64_t minutes_to_seconds(const std::optional<std::string>& value) {
+  std::int64_t seconds;
+  if (__builtin_mul_overflow(keys::shot_minutes(value), std::int64_t{60}, &seconds)) return INT64_MAX;
+  return seconds;
+}
+
+std::string file_name(std::int64_t now) {
+  static thread_local std::mt19937 bits{std::random_device{}()};
+  char name[48];
+  std::snprintf(name, sizeof name, "%lld-%06x.jpg", static_cast<long long>(now),
+                static_cast<unsigned>(bits() & 0xFFFFFF));
+  return name;
+}
+
+// Writes the whole file, readable by the user only.
+Status write_private_file(const std::filesystem::path& path, const std::string& data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(bridge::os_error_text(errno));
+  ::fchmod(fd, 0600);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      return fail(bridge::os_error_text(error));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return fail(bridge::os_error_text(errno));
+  return {};
+}
+
+}  // namespace
+
+Result<std::filesystem::path> shots_dir(fw::App& app) {
+  auto base = app.app_data_dir();
+  if (!base) return fail(base.error());
+  std::filesystem::path folder = *base / "shots";
+  std::error_code error;
+  std::filesystem::create_directories(*base, error);
+  if (error) return fail(bridge::os_error_text(error));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(bridge::os_error_text(errno));
+  if (!std::filesystem::is_directory(folder, error)) return fail(bridge::os_error_text(error ? error.value() : ENOTDIR));
+  return folder;
+}
+
+void remove_in(const std::filesystem::path& folder, const std::vector<std::string>& paths) {
+  for (const auto& path : paths) {
+    std::filesystem::path name = std::filesystem::path(path).filename();
+    if (name.empty() || name == "." || name == "..") continue;
+    std::error_code ignored;
+    std::filesystem::remove(folder / name, ignored);
+  }
+}
+
+void remove_files(fw::App& app, const std::vector<std::string>& paths) {
+  if (auto folder = shots_dir(app)) remove_in(*folder, paths);
+}
+
+void purge(fw::App& app, const std::filesystem::path& folder, std::int64_t cutoff) {
+  auto db = app.state<db::Db>();
+  if (!db) return;
+  auto paths = db->with([&](db::Connection& connection) { return db::shots_take_before(connection, cutoff); });
+  if (paths) remove_in(folder, *paths);
+}
+
+std::optional<TickContext> tick_context(fw::App& app, platform::IdleProbe& idle) {
+  auto db = app.state<db::Db>();
+  if (!db) return std::nullopt;
+  auto context = db->with([&](db::Connection& connection) -> Result<std::optional<TickContext>> {
+    std::optional<TickContext> none;
+    if (!keys::is_on(read(connection, keys::kActivityEnabled))) return none;
+    if (!keys::is_on(read(connection, keys::kActivityShots))) return none;
+    TickContext out;
+    out.interval = minutes_to_seconds(read(connection, keys::kActivityShotMinutes));
+    std::int64_t threshold = minutes_to_seconds(read(connection, keys::kIdleMinutes));
+    auto seconds = watch::whole_idle_seconds(idle.idle_seconds());
+    if (seconds && *seconds >= static_cast<std::uint64_t>(threshold)) return none;
+    out.app_key = read(connection, keys::kActivityCurrentApp).value_or("");
+    if (!out.app_key.empty()) {
+      auto blocked = db::blocked_keys(connection);
+      if (!blocked || blocked->count(out.app_key)) return none;
+    }
+    out.app = read(connection, keys::kActivityCurrentAppName).value_or("");
+    return std::optional<TickContext>(std::move(out));
+  });
+  return context ? *context : std::nullopt;
+}
+
+Result<std::string> capture(const std::filesystem::path& folder) {
+  auto image = platform::capture_front_display();
+  if (!image) return fail(image.error());
+  auto jpeg = encode_jpeg(half_size(*image), kJpegQuality);
+  if (!jpeg) return fail(jpeg.error());
+  std::string name = file_name(bridge::unix_now());
+  if (auto written = write_private_file(folder / name, *jpeg); !written) return fail(written.error());
+  return name;
+}
+
+ShotThread::ShotThread(fw::App& app, std::filesystem::path folder, std::int64_t now,
+                       std::unique_ptr<platform::IdleProbe> idle)
+    : app_(app), folder_(std::move(folder)), last_attempt_(now), idle_(std::move(idle)) {}
+
+void ShotThread::tick(std::int64_t now) {
+  if (now - last_purge_ >= kPurgeEvery) {
+    purge(app_, folder_, now - kKeepShots);
+    last_purge_ = now;
+  }
+  auto context = tick_context(app_, *idle_);
+  if (!context || now - last_attempt_ < context->interval) return;
+  last_attempt_ = now;
+  auto name = capture(folder_);
+  if (!name) return;
+  db::ShotRow row{0, now, *name, context->app_key, context->app};
+  if (auto db = app_.state<db::Db>())
+    (void)db->with([&](db::Connection& connection) { return db::shot_insert(connection, row); });
+}
+
+void spawn(fw::App& app) {
+  watch::spawn_detached([&app] {
+    auto folder = shots_dir(app);
+    if (!folder) return;
+    ShotThread thread(app, *folder, bridge::unix_now(), platform::make_idle_probe());
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(30));
+      thread.tick(bridge::unix_now());
+    }
+  });
+}
+
+}  // namespace tt::shot

@@ -1,0 +1,35 @@
+#include "src/sleep/sleep.h"
+
+#include <algorithm>
+
+#include "platform/sleep_signal.h"
+#include "src/bridge/tab_records.h"
+#include "src/db/entries.h"
+#include "src/db/settings.h"
+
+namespace tt::sleep {
+
+void stop_running_timer_if(fw::App& app, std::string_view setting_key) {
+  auto db = app.state<db::Db>();
+  if (!db) return;
+  (void)db->with([&](db::Connection& connection) -> Status {
+    auto setting = db::meta_get(connection, setting_key);
+    if (!setting || !db::settings::is_on(*setting)) return {};
+    auto running = db::running(connection);
+    if (!running || !*running || !(*running)->started_at) return {};
+    db::Entry entry = **running;
+    std::int64_t stop = std::max(bridge::unix_now(), *entry.started_at);
+    entry.ended_at = stop;
+    entry.seconds = stop - *entry.started_at;
+    return db::save(connection, entry);
+  });
+}
+
+namespace imp {
+
+void watch(fw::App& app) {
+  platform::on_will_sleep([&app] { stop_running_timer_if(app, kStopOnSleep); });
+}
+
+}  // namespace imp
+}  // namespace tt::sleep
