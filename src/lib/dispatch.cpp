@@ -10,12 +10,15 @@
 #include "src/db/shots.h"
 #include "src/lib/entry_form_commands.h"
 #include "src/lib/popover_placement.h"
+#include "src/lib/sensing_commands.h"
 #include "src/lib/session_windows.h"
 #include "src/lib/settings_goto.h"
 #include "src/lib/sign_in.h"
 #include "src/lib/settings_commands.h"
 #include "src/lib/state.h"
 #include "src/lib/window_commands.h"
+#include "src/watch/block.h"
+#include "src/watch/probes.h"
 
 namespace tt::app {
 namespace {
@@ -160,28 +163,28 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::activity_for_range: return run(c, db::activity_for_range, kStore, Integer{"from"}, Integer{"to"});
     case Command::activity_app_list: return run(c, db::activity_app_list, kStore);
     case Command::activity_block_app:
-      return not_connected(c, kApp, kStore, Text{"appKey"}, Text{"app"}, Flag{"blocked"});
+      return run(c, activity_block_app, kApp, kStore, Text{"appKey"}, Text{"app"}, Flag{"blocked"});
     case Command::activity_clear_all: return run(c, db::activity_clear_all, kStore);
     case Command::activity_learn_put: return run(c, db::activity_learn_put, kStore, Record<db::LearnedPick, db::learned_pick_from_json>{"pick"});
     case Command::activity_learned: return run(c, db::activity_learned, kStore, Text{"appKey"});
     // screenshots
     case Command::shots_for_range: return run(c, shots_for_range, kStore, Integer{"from"}, Integer{"to"});
-    case Command::shots_clear_all: return not_connected(c, kApp, kStore);
-    case Command::shot_dir: return not_connected(c, kApp);
+    case Command::shots_clear_all: return run(c, shots_clear_all, kApp, kStore);
+    case Command::shot_dir: return run(c, shot_dir, kApp);
     // platform probes and permission requests
-    case Command::idle_seconds: return not_connected(c);
-    case Command::shot_permission: return not_connected(c);
+    case Command::idle_seconds: return run(c, [] { return Answer(watch::imp::idle_seconds()); });
+    case Command::shot_permission: return run(c, [] { return true; });  // X11 grants screen capture
     case Command::shot_support: return run(c, [] { return true; });
-    case Command::shot_request_permission: return not_connected(c);
-    case Command::shot_open_permission_settings: return not_connected(c);
-    case Command::activity_permission: return not_connected(c);
-    case Command::activity_support: return not_connected(c);
+    case Command::shot_request_permission: return run(c, [] {});
+    case Command::shot_open_permission_settings: return run(c, [] {});
+    case Command::activity_permission: return run(c, [] { return watch::permission_json(watch::imp::trusted()); });
+    case Command::activity_support: return run(c, watch::imp::support);
     case Command::activity_setup: return run(c, [] {});
     case Command::activity_run_setup: return run(c, [] {});
-    case Command::activity_request_permission: return not_connected(c);
-    case Command::activity_open_permission_settings: return not_connected(c);
-    case Command::activity_open_apps: return not_connected(c);
-    case Command::activity_current: return not_connected(c, kApp);
+    case Command::activity_request_permission: return run(c, watch::imp::request_permission);
+    case Command::activity_open_permission_settings: return run(c, watch::imp::open_permission_settings);
+    case Command::activity_open_apps: return run(c, watch::imp::open_apps);
+    case Command::activity_current: return run(c, watch::activity_current, kApp);
     // browser bridge
     case Command::bridge_browsers: return run(c, bridge::bridge_browsers);
     case Command::bridge_connect: return run(c, [](const std::string& id) { return bridge::bridge_connect(id); }, Text{"browser"});

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/bridge/manifests.h"
+#include "src/bridge/safari_reader.h"
 #include "src/db/store.h"
 #include "src/lib/hotkeys.h"
 #include "src/lib/popover_placement.h"
@@ -12,6 +13,9 @@
 #include "src/lib/startup_values.h"
 #include "src/lib/state.h"
 #include "src/lib/tray_menu.h"
+#include "src/shot/shot.h"
+#include "src/sleep/sleep.h"
+#include "src/watch/sampler.h"
 
 namespace tt::app {
 namespace {
@@ -33,7 +37,15 @@ void restore_size(fw::App& app, const std::optional<SavedSize>& size) {
 
 }  // namespace
 
-Status setup(fw::App& app) {
+void start_background(fw::App& app) {
+  sleep::imp::watch(app);
+  bridge::safari::watch(app);
+  bridge::refresh_manifests();
+  watch::spawn(app);
+  shot::spawn(app);
+}
+
+Status setup(fw::App& app, const StartBackground& start) {
   auto folder = app.app_data_dir();
   if (!folder) return fail(folder.error());
   auto connection = db::open(*folder / db::kStoreFileName);
@@ -49,7 +61,7 @@ Status setup(fw::App& app) {
   register_shell_states(app);
   restore_size(app, values->window_size);
 
-  bridge::refresh_manifests();
+  start(app);
 
   if (auto tray = build_tray(app); !tray) return tray;
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "src/db/shots.h"
 #include "tests/lib/dispatch_fixture.h"
 
 namespace tt::app {
@@ -293,6 +295,39 @@ TEST_F(Dispatch, RuleCacheActivityAndShotCommandsReachTheStore) {
   EXPECT_EQ(call("activity_app_list").payload, Json::array());
   EXPECT_TRUE(call("activity_clear_all").ok);
   EXPECT_EQ(call("shots_for_range", {{"from", 5}, {"to", 5}}).payload, Json::array());
+}
+
+TEST_F(Dispatch, ClearingScreenshotsEmptiesTheIndexAndDeletesOnlyJpgFiles) {
+  ASSERT_TRUE(open_store());
+  auto folder = call("shot_dir");
+  ASSERT_TRUE(folder.ok) << folder.text();
+  const std::filesystem::path shots = folder.payload.get<std::string>();
+  EXPECT_EQ(shots, this->folder / "shots");
+  for (const char* name : {"1766300000-0a1b2c.jpg", "1766300600-ffffff.jpg", "notes.txt", "CAPS.JPG"})
+    std::ofstream(shots / name) << "x";
+  ASSERT_TRUE(db->with([](db::Connection& c) {
+                  return db::shot_insert(c, db::ShotRow{0, 1766300000, "1766300000-0a1b2c.jpg", "k", "App"});
+                }).ok());
+  EXPECT_EQ(call("shots_for_range", {{"from", 0}, {"to", 1766400000}}).payload.size(), 1u);
+
+  ASSERT_TRUE(call("shots_clear_all").ok);
+  EXPECT_EQ(call("shots_for_range", {{"from", 0}, {"to", 1766400000}}).payload, Json::array());
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(shots)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"notes.txt", "CAPS.JPG"}));
+  EXPECT_TRUE(call("shots_clear_all").ok);  // nothing left to clear
+}
+
+TEST_F(Dispatch, ProbesAnswerTheirRecords) {
+  EXPECT_EQ(call("activity_permission").payload.size(), 1u);
+  EXPECT_TRUE(call("activity_permission").payload["titles"].is_boolean());
+  const auto support = call("activity_support").payload;
+  EXPECT_TRUE(support.contains("foreground") && support.contains("titles") && support.contains("input"));
+  EXPECT_EQ(call("shot_permission").payload, true);
+  EXPECT_TRUE(call("activity_open_apps").payload.is_array());
+  const auto idle = call("idle_seconds").payload;
+  EXPECT_TRUE(idle.is_null() || idle.is_number_unsigned() || idle.is_number_integer());
+  EXPECT_TRUE(call("activity_current").payload.is_null());  // no sampler in this process
 }
 
 TEST_F(Dispatch, AnUnavailableStoreFailsStoreCommandsOnly) {

@@ -17,8 +17,6 @@ class Setup : public ::testing::Test, public ShellFixture {
  protected:
   // The configured windows exist before setup runs.
   void SetUp() override {
-    // The browsers' manifests are looked up under HOME.
-    ::setenv("HOME", folder.path().c_str(), 1);
     main = app.add_window(fw::WindowOptions{.label = "main", .visible = false});
     app.add_window(fw::WindowOptions{.label = "notify", .visible = false});
   }
@@ -30,12 +28,19 @@ class Setup : public ::testing::Test, public ShellFixture {
     for (const auto& [key, value] : values) ASSERT_TRUE(db::meta_set(*connection, key, value).ok());
   }
 
+  // The workers would outlive the fake application: the test records when they would start.
+  Status run_setup() {
+    return setup(app, [this](fw::App&) { background_started_after_tray = app.fake_tray("main") != nullptr; started = true; });
+  }
+
   std::shared_ptr<fw::fake::FakeWindow> main;
+  bool started = false;
+  bool background_started_after_tray = false;
 };
 
 TEST_F(Setup, FirstLaunchRegistersEverythingAndOpensWelcome) {
   sign_in_as(false);
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
 
   EXPECT_TRUE(app.state<db::Db>());
   EXPECT_TRUE(app.state<DetachState>() && app.state<ResizeGuard>() && app.state<BlurHide>() &&
@@ -45,6 +50,8 @@ TEST_F(Setup, FirstLaunchRegistersEverythingAndOpensWelcome) {
               app.state<UpdateInstalled>() && app.state<TrayItems>() && app.state<TrayMenu>() &&
               app.state<PopoverLinks>());
   EXPECT_TRUE(std::filesystem::exists(folder / "time.sqlite"));
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(background_started_after_tray);
 
   EXPECT_TRUE(app.fake_shortcuts().is_registered("Ctrl+Alt+T"));
   EXPECT_TRUE(app.fake_shortcuts().is_registered("CmdOrCtrl+Shift+E"));
@@ -69,7 +76,7 @@ TEST_F(Setup, ASignInWithoutOnboardingOpensTheWalkthroughAndStoredValuesApply) {
           {"setting:window_h", "620"},
           {"setting:hotkey", "Ctrl+Alt+K"}});
   sign_in_as(true);
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
   EXPECT_TRUE(app.fake_window("getstarted"));
   EXPECT_FALSE(app.fake_window("welcome"));
   EXPECT_EQ(app.activation_policy(), fw::ActivationPolicy::Regular);
@@ -82,7 +89,7 @@ TEST_F(Setup, OnboardedUsersGetNoWindowAndHalfASizeRestoresNothing) {
   preset({{"setting:onboarding_done", "1"}, {"setting:window_w", "410"}, {"setting:dock_icon", "true"}});
   const auto before = *main->inner_size();
   sign_in_as(true);
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
   EXPECT_FALSE(app.fake_window("getstarted"));
   EXPECT_FALSE(app.fake_window("welcome"));
   EXPECT_EQ(*main->inner_size(), before);
@@ -92,7 +99,7 @@ TEST_F(Setup, OnboardedUsersGetNoWindowAndHalfASizeRestoresNothing) {
 TEST_F(Setup, ARefusedShortcutIsLoggedAndTheOtherStillRegisters) {
   app.fake_shortcuts().refuse("Ctrl+Alt+T");
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("global hotkey Ctrl+Alt+T could not be registered: "), std::string::npos) << errors;
   EXPECT_TRUE(app.fake_shortcuts().is_registered("CmdOrCtrl+Shift+E"));
@@ -100,17 +107,18 @@ TEST_F(Setup, ARefusedShortcutIsLoggedAndTheOtherStillRegisters) {
 
 TEST_F(Setup, AStoreThatCannotBeOpenedStopsBeforeTheTray) {
   std::ofstream(folder / "time.sqlite") << "this is not a database, it is a text file long enough to be read";
-  auto failed = setup(app);
+  auto failed = run_setup();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("file is not a database"), std::string::npos) << failed.error();
   EXPECT_FALSE(app.fake_tray("main"));
   EXPECT_FALSE(app.state<db::Db>());
   EXPECT_FALSE(app.fake_window("welcome"));
+  EXPECT_FALSE(started);
 }
 
 TEST_F(Setup, SessionChangesReachTheShell) {
   sign_in_as(false);
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
   ASSERT_TRUE(app.fake_window("welcome")->close().ok());
   sign_in_as(true);
   ASSERT_TRUE(app.emit("session-changed", nullptr).ok());
@@ -122,7 +130,7 @@ TEST_F(Setup, SessionChangesReachTheShell) {
 TEST_F(Setup, TrayMenuItemsAndClicks) {
   sign_in_as(true);
   preset({{"setting:onboarding_done", "1"}});
-  ASSERT_TRUE(setup(app).ok());
+  ASSERT_TRUE(run_setup().ok());
   auto tray = app.fake_tray("main");
   ASSERT_TRUE(tray);
   std::vector<std::string> texts;

@@ -84,6 +84,7 @@ TEST_F(XProbes, BadPropertiesFallBackToEmptyTexts) {
 TEST_F(XProbes, AVanishingWindowAndAVanishingServerAreNoCrash) {
   auto probe = make_foreground_probe();
   auto idle = make_idle_probe();
+  auto counter = make_input_counter();
   {
     ChildWindow brief({std::string("brief\0Brief\0", 12), "gone soon"});
     ASSERT_TRUE(eventually([&] { auto w = probe->front(true); return w && w->pid == brief.pid(); }));
@@ -100,6 +101,10 @@ TEST_F(XProbes, AVanishingWindowAndAVanishingServerAreNoCrash) {
   auto shot = capture_front_display();
   ASSERT_FALSE(shot.ok());
   EXPECT_EQ(shot.error(), kScreenUnreadable);
+  std::uint32_t keys = counter->keys();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(counter->keys(), keys);
+  counter.reset();  // its thread, waiting to reconnect, stops at once
 }
 
 TEST_F(XProbes, IdleTimeDropsAfterInput) {

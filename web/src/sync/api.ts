@@ -53,16 +53,20 @@ export function makeApi(options: ApiOptions) {
     if (body !== undefined) headers['content-type'] = 'application/json';
     if (idempotencyKey !== undefined) headers['idempotency-key'] = idempotencyKey;
     let answer: ApiAnswer;
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(new Error(`No answer within ${timeoutMs / 1000} s.`)), timeoutMs);
     try {
       const response = await options.fetch(options.origin + path, {
         method,
         headers,
         body: body === undefined ? undefined : JSON.stringify(body),
-        signal: AbortSignal.timeout(timeoutMs),
+        signal: abort.signal,
       });
       answer = { status: response.status, text: await readCapped(response, maxBody) };
     } catch (error) {
       throw new OfflineError(error instanceof Error ? error.message : String(error));
+    } finally {
+      clearTimeout(timer);
     }
     if (answer.status === 401 || answer.status === 429 || answer.status >= 500) {
       throw new OfflineError(`HTTP ${answer.status}`);
