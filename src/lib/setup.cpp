@@ -76,4 +76,6 @@ Status setup(fw::App& app, const StartBackground& start) {
   return {};
 }
 
+void on_exit_request(fw::App& app) { sleep::stop_running_timer_if(app, sleep::kStopOnQuit); }
+
 }  // namespace tt::app

@@ -19,4 +19,8 @@ void start_background(fw::App& app);
 
 Status setup(fw::App& app, const StartBackground& start = start_background);
 
+// The event loop's exit request (the tray's quit, SIGTERM, SIGINT): the running primary timer
+// stops when "setting:stop_on_quit" is "1".
+void on_exit_request(fw::App& app);
+
 }  // namespace tt::app

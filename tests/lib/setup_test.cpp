@@ -167,5 +167,30 @@ TEST_F(Setup, TrayMenuItemsAndClicks) {
   EXPECT_EQ(app.exit_status(), 0);
 }
 
+TEST_F(Setup, QuittingStopsTheRunningPrimaryTimerOnlyWhenAsked) {
+  ASSERT_TRUE(run_setup().ok());
+  const fw::Json primary = {{"id", "01J000000000000000000000P1"}, {"project_id", "p"}, {"spent_on", "2026-12-21"},
+                            {"started_at", 1766300000}};
+  fw::Json parallel = primary;
+  parallel["id"] = "01J000000000000000000000P2";
+  parallel["parallel"] = 1;
+  ASSERT_TRUE(call("entry_save", {{"entry", primary}}).ok);
+  ASSERT_TRUE(call("entry_save", {{"entry", parallel}}).ok);
+
+  on_exit_request(app);  // setting absent: the timer keeps running
+  EXPECT_EQ(call("entries_running").payload.size(), 2u);
+
+  ASSERT_TRUE(call("setting_set", {{"key", "stop_on_quit"}, {"value", "1"}}).ok);
+  app.click_menu("quit");
+  EXPECT_EQ(app.exit_status(), 0);
+  on_exit_request(app);
+  auto running = call("entries_running").payload;
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0]["id"], "01J000000000000000000000P2");
+  auto outbox = call("entries_outbox", {{"limit", 50}}).payload;
+  for (const auto& entry : outbox)
+    if (entry["id"] == "01J000000000000000000000P1") EXPECT_FALSE(entry["ended_at"].is_null());
+}
+
 }  // namespace
 }  // namespace tt::app
