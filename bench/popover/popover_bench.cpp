@@ -69,9 +69,11 @@ const char* const kStart = R"(
     const t0 = performance.now();
     start().click();
     for (let i = 0; ; i++) {
-      if (i > 3000) return done({ ok: false, error: 'store: ' + document.getElementById('root').innerHTML.slice(-800) });
+      if (i > 2000) return done({ ok: false, error: 'store: ' + document.getElementById('root').innerHTML.slice(-800) });
       const running = await b.invoke('entries_running');
       if (running.some((e) => !before.has(e.id))) break;
+      // The windows share one web process: leave the popover's page room to save the entry.
+      await new Promise((r) => setTimeout(r, 1));
     }
     done({ ok: true, ms: performance.now() - t0 });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
