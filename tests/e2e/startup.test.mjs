@@ -90,7 +90,7 @@ export const tests = [
     async run({ binary }) {
       // A home of its own whose store path is a folder, and a /tmp of its own so that the running
       // instance's socket does not take the launch over.
-      const home = mkdtempSync('/tmp/broken-home.');
+      const home = mkdtempSync('/var/tmp/broken-home.');  // outside /tmp, which the launch below replaces
       mkdirSync(join(home, '.local', 'share', 'ai.morvik.tovarin.time', 'time.sqlite'), { recursive: true });
       const run = spawnSync(
         'unshare',
