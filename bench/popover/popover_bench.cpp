@@ -48,7 +48,10 @@ const char* const kOpenForm = R"(
     const button = (text) => [...document.querySelectorAll('button')].find((x) => x.textContent === text);
     document.querySelector('.timer-stop')?.click();
     while (document.querySelector('.timer-stop')) await new Promise((r) => setTimeout(r, 10));
-    while (!button('+ Add')) await new Promise((r) => setTimeout(r, 10));
+    for (let i = 0; !button('+ Add'); i++) {
+      if (i > 500) return done({ ok: false, error: 'open: ' + document.getElementById('root').innerHTML.slice(0, 1500) });
+      await new Promise((r) => setTimeout(r, 10));
+    }
     button('+ Add').click();
     done({ ok: true });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
@@ -58,11 +61,15 @@ const char* const kStart = R"(
   const b = window.nativeBridge;
   (async () => {
     const start = () => [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start' && !x.disabled);
-    while (!start()) await new Promise((r) => setTimeout(r, 10));
+    for (let i = 0; !start(); i++) {
+      if (i > 500) return done({ ok: false, error: document.getElementById('root').innerHTML.slice(0, 2000) });
+      await new Promise((r) => setTimeout(r, 10));
+    }
     const before = new Set((await b.invoke('entries_running')).map((e) => e.id));
     const t0 = performance.now();
     start().click();
-    for (;;) {
+    for (let i = 0; ; i++) {
+      if (i > 3000) return done({ ok: false, error: 'store: ' + document.getElementById('root').innerHTML.slice(-800) });
       const running = await b.invoke('entries_running');
       if (running.some((e) => !before.has(e.id))) break;
     }
@@ -104,7 +111,7 @@ Status prepare(const char* binary) {
       b.invoke('setting_set', { key: 'onboarding_done', value: '1' }),
       b.invoke('setting_set', { key: 'last_project_id', value: 'p1' }),
       b.invoke('cache_put', { kind: 'project', rows: [{ id: 'p1', label: 'Benchmark', sub: 'Tovarin' }] }),
-    ]).then(() => { location.reload(); done({ ok: true }); }, (e) => done({ ok: false, error: String(e) }));)");
+    ]).then(() => b.emit('session-changed', null)).then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));)");
   if (!answer || !answer->value("ok", false)) return fail(answer ? answer->dump() : answer.error());
   return driver->open_window("index.html");
 }

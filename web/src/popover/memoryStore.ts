@@ -2,26 +2,7 @@
 // including the refusal of a second running primary entry.
 import { FakeBridge } from '../native/fakeBridge';
 import type { Entry } from '../native/types';
-
-const defaults: Omit<Entry, 'id' | 'project_id' | 'spent_on'> = {
-  server_id: null,
-  user_id: '',
-  activity_id: null,
-  task_id: null,
-  ticket_id: null,
-  seconds: 0,
-  notes: '',
-  billable: 1,
-  started_at: null,
-  ended_at: null,
-  parallel: 0,
-  locked: 0,
-  dirty: 1,
-  conflict: null,
-  updated_at: 0,
-  deleted: 0,
-  rev: 0,
-};
+import { defaults } from '../sync/testing/memoryStore';
 
 const runningPrimary = (e: Entry) => e.started_at != null && e.ended_at == null && e.deleted === 0 && e.parallel === 0;
 const byId = (a: Entry, b: Entry) => (a.id < b.id ? -1 : 1);

@@ -4,7 +4,7 @@
 import type { CacheKind, CacheRow, Entry } from '../../native/types';
 import type { SyncStore } from '../engine';
 
-const defaults: Omit<Required<Entry>, 'id' | 'project_id' | 'spent_on'> = {
+export const defaults: Omit<Required<Entry>, 'id' | 'project_id' | 'spent_on'> = {
   server_id: null,
   user_id: '',
   activity_id: null,
