@@ -125,6 +125,8 @@ class App {
   // Self-update and crash reports; the page's operations are refused while none is installed.
   virtual void set_updater(std::shared_ptr<Updater> updater) = 0;
   virtual void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) = 0;
+  virtual std::shared_ptr<Updater> updater() const = 0;
+  virtual std::shared_ptr<CrashReporter> crash_reporter() const = 0;
 
  private:
   StateRegistry states_;

@@ -15,7 +15,8 @@ struct AppBuilder {
   Context context;
   std::vector<std::string> args;  // the full argument vector, program first
   bool automation = false;        // views controlled by WebKitWebDriver
-  CommandHandler commands;
+  // The application's own commands; false for a name it does not know.
+  std::function<bool(App&, Invoke&)> commands;
   std::function<void(App&, Window&, WindowEvent&)> window_events;
   // Runs once on the main loop after the configured windows exist; a failure ends the process.
   std::function<Status(App&)> setup;

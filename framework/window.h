@@ -50,9 +50,9 @@ enum class WindowEventKind { Resized, Moved, CloseRequested, Focused, Unfocused,
 // One window event. Resized carries `size` (outer, physical), Moved `position` (outer, physical),
 // ThemeChanged `theme`. A CloseRequested handler may set `prevent_close`; the window then stays.
 struct WindowEvent {
-  WindowEventKind kind;
-  Size size;
-  Position position;
+  WindowEventKind kind = WindowEventKind::Resized;
+  Size size{};
+  Position position{};
   Theme theme = Theme::Light;
   bool prevent_close = false;
 };
@@ -65,6 +65,7 @@ class Window {
 
   virtual Status show() = 0;
   virtual Status hide() = 0;
+  // Gives a shown window the focus; a hidden window is left hidden.
   virtual Status set_focus() = 0;
   // Closes and destroys the window (no CloseRequested event).
   virtual Status close() = 0;

@@ -51,6 +51,8 @@ class FakeApp : public App {
   DeepLinks& deep_links() override { return deep_links_; }
   void set_updater(std::shared_ptr<Updater> updater) override;
   void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) override;
+  std::shared_ptr<Updater> updater() const override;
+  std::shared_ptr<CrashReporter> crash_reporter() const override;
 
   // Windows: the fake's own type, for scripting failures and reading state.
   std::shared_ptr<FakeWindow> fake_window(const std::string& label) const;
@@ -67,8 +69,6 @@ class FakeApp : public App {
   void fail_activation_policy(std::string message);
   std::optional<ActivationPolicy> activation_policy() const;
   bool restart_requested() const;
-  std::shared_ptr<Updater> updater() const;
-  std::shared_ptr<CrashReporter> crash_reporter() const;
   // Delivers events as the window system would; each returns after the handlers ran.
   void click_menu(const std::string& item_id);
   void tray_event(const std::string& id, const TrayEvent& event);

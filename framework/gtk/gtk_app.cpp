@@ -1,0 +1,531 @@
+#include "framework/gtk/gtk_app.h"
+
+#include <libsoup/soup.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "framework/gtk/plugins.h"
+#include "framework/gtk/web_window.h"
+#include "framework/local_file.h"
+#include "framework/page_ops.h"
+#include "framework/paths.h"
+
+namespace tt::fw::gtk {
+
+namespace {
+
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Runs the task's waiter when the task is dropped without running (the loop ended first).
+struct BlockingCall {
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  bool ran = false;
+  void finish(bool did_run) {
+    std::lock_guard lock(mutex);
+    done = true;
+    ran = did_run;
+    done_cv.notify_all();
+  }
+};
+
+struct DropGuard {
+  std::shared_ptr<BlockingCall> call;
+  ~DropGuard() {
+    if (call) call->finish(false);
+  }
+};
+
+void finish_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& mime,
+                 std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
+  auto* copy = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, status, reason);
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, Handlers handlers)
+    : context_(std::move(context)),
+      automation_(automation),
+      args_(std::move(args)),
+      handlers_(std::move(handlers)),
+      main_thread_(std::this_thread::get_id()) {
+  if (const char* fd = std::getenv("TT_LOAD_REPORT_FD")) load_report_fd_ = std::atoi(fd);
+  page_policy_ = context_.security_policy + "; script-src 'self'";
+  for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
+
+  web_context_ = webkit_web_context_get_default();
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  for (const char* scheme : {kAppScheme, kLocalFileScheme}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+  webkit_web_context_register_uri_scheme(web_context_, kAppScheme, on_app_scheme, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, kLocalFileScheme, on_local_file_scheme, this, nullptr);
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+  plugins_ = std::make_unique<AppPlugins>(*this, args_);
+}
+
+GtkApp::~GtkApp() {
+  std::map<std::string, std::shared_ptr<WebWindow>> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows.swap(windows_);
+    window_order_.clear();
+  }
+}
+
+// --- main loop -----------------------------------------------------------------------------
+
+void GtkApp::post(std::function<void()> task) {
+  std::lock_guard lock(tasks_mutex_);
+  if (loop_ended_) return;
+  tasks_.push_back(std::move(task));
+  if (drain_scheduled_) return;
+  drain_scheduled_ = true;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkApp*>(self)->drain();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void GtkApp::drain() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(tasks_mutex_);
+      if (tasks_.empty() || loop_ended_) {
+        drain_scheduled_ = false;
+        return;
+      }
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+}
+
+Status GtkApp::invoke_blocking(std::function<void()> task) {
+  if (on_main_thread()) {
+    {
+      std::lock_guard lock(tasks_mutex_);
+      if (loop_ended_) return fail("The event loop has ended.");
+    }
+    task();
+    return {};
+  }
+  auto call = std::make_shared<BlockingCall>();
+  auto guard = std::make_shared<DropGuard>(DropGuard{call});
+  {
+    std::lock_guard lock(tasks_mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
+  post([task = std::move(task), guard]() mutable {
+    task();
+    guard->call->finish(true);
+    guard->call.reset();
+  });
+  guard.reset();
+  std::unique_lock lock(call->mutex);
+  call->done_cv.wait(lock, [&] { return call->done; });
+  if (!call->ran) return fail("The event loop has ended.");
+  return {};
+}
+
+int GtkApp::run_loop() {
+  gtk_main();
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(tasks_mutex_);
+    loop_ended_ = true;
+    dropped.swap(tasks_);
+  }
+  dropped.clear();  // wakes blocked callers with a failure
+  return exit_status_.value_or(0);
+}
+
+void GtkApp::request_exit(int status) {
+  post([this, status] {
+    if (exit_status_) return;
+    exit_status_ = status;
+    if (handlers_.exit_requested) handlers_.exit_requested(*this);
+    gtk_main_quit();
+  });
+}
+
+void GtkApp::restart() {
+  plugins_->before_exit();
+  std::vector<char*> argv;
+  for (auto& arg : args_) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv("/proc/self/exe", argv.data());
+  std::fprintf(stderr, "could not restart the application: %s\n", g_strerror(errno));
+  _exit(0);
+}
+
+Result<std::filesystem::path> GtkApp::app_data_dir() const { return app_data_dir_from_home(); }
+
+Status GtkApp::set_activation_policy(ActivationPolicy) { return {}; }
+
+// --- events --------------------------------------------------------------------------------
+
+Status GtkApp::emit(const std::string& event, const Json& payload) {
+  post([this, event, payload] { deliver(nullptr, event, payload); });
+  return {};
+}
+
+Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  post([this, label, event, payload] { deliver(&label, event, payload); });
+  return {};
+}
+
+void GtkApp::deliver(const std::string* label, const std::string& event, const Json& payload) {
+  std::string script;
+  for (auto& window : windows()) {
+    auto* web = static_cast<WebWindow*>(window.get());
+    if ((label && web->label() != *label) || !web->page_listens(event)) continue;
+    if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + dump(payload) + ")";
+    web->run_script(script);
+  }
+  std::vector<std::function<void(const Json&)>> heard;
+  {
+    std::lock_guard lock(listeners_mutex_);
+    for (auto& [id, listener] : listeners_)
+      if (listener.first == event) heard.push_back(listener.second);
+  }
+  for (auto& handler : heard) handler(payload);
+}
+
+ListenerId GtkApp::listen(const std::string& event, std::function<void(const Json&)> handler) {
+  std::lock_guard lock(listeners_mutex_);
+  listeners_[next_listener_] = {event, std::move(handler)};
+  return next_listener_++;
+}
+
+void GtkApp::unlisten(ListenerId id) {
+  std::lock_guard lock(listeners_mutex_);
+  listeners_.erase(id);
+}
+
+// --- windows -------------------------------------------------------------------------------
+
+std::shared_ptr<Window> GtkApp::window(const std::string& label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Window>> GtkApp::windows() const {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<std::shared_ptr<Window>> list;
+  for (const auto& label : window_order_) list.push_back(windows_.at(label));
+  return list;
+}
+
+Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& options) {
+  if (!on_main_thread()) {
+    std::optional<Result<std::shared_ptr<Window>>> result;
+    auto status = invoke_blocking([&] { result.emplace(create_window(options)); });
+    if (!status) return fail(status.error());
+    return std::move(*result);
+  }
+  if (window(options.label)) return fail("a window with the label \"" + options.label + "\" already exists");
+  auto created = WebWindow::create(*this, options);
+  if (!created) return fail(created.error());
+  std::lock_guard lock(windows_mutex_);
+  windows_[options.label] = *created;
+  window_order_.push_back(options.label);
+  return std::shared_ptr<Window>(*created);
+}
+
+WebKitWebView* GtkApp::related_view() const {
+  std::lock_guard lock(windows_mutex_);
+  for (const auto& label : window_order_)
+    if (auto* view = windows_.at(label)->view()) return view;
+  return nullptr;
+}
+
+void GtkApp::window_event(WebWindow& window, WindowEvent& event) {
+  if (event.kind == WindowEventKind::Focused || event.kind == WindowEventKind::Unfocused) {
+    std::string label = window.label();
+    const std::string name = "window:focus-changed";
+    if (window.page_listens(name))
+      window.run_script("window.__ttNative.event(" + dump(Json(name)) + "," +
+                        (event.kind == WindowEventKind::Focused ? "true" : "false") + ")");
+  }
+  if (handlers_.window_events) handlers_.window_events(*this, window, event);
+}
+
+void GtkApp::window_destroyed(WebWindow& window) {
+  std::shared_ptr<WebWindow> keep;  // released after the lock, outside the map
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(window.label());
+  if (it == windows_.end() || it->second.get() != &window) return;
+  keep = it->second;
+  windows_.erase(it);
+  std::erase(window_order_, window.label());
+}
+
+void GtkApp::request_close(WebWindow& window) {
+  WindowEvent event{WindowEventKind::CloseRequested};
+  if (handlers_.window_events) handlers_.window_events(*this, window, event);
+  if (!event.prevent_close && window.alive()) (void)window.close();
+}
+
+void GtkApp::page_loaded(WebWindow& window) {
+  if (load_report_fd_ < 0) return;
+  std::string line = window.label() + "\n";
+  (void)!::write(load_report_fd_, line.data(), line.size());
+}
+
+void GtkApp::theme_changed(Theme theme) {
+  for (auto& w : windows()) {
+    WindowEvent event{WindowEventKind::ThemeChanged};
+    event.theme = theme;
+    window_event(*static_cast<WebWindow*>(w.get()), event);
+  }
+}
+
+// --- page bridge ---------------------------------------------------------------------------
+
+void GtkApp::page_message(WebWindow& window, const std::string& text) {
+  const std::string label = window.label();
+  Json message = Json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("id") || !message["id"].is_number_unsigned() ||
+      !message.contains("cmd") || !message["cmd"].is_string()) {
+    std::fprintf(stderr, "ipc: dropped a malformed message from the window %s\n", label.c_str());
+    return;
+  }
+  std::uint64_t id = message["id"].get<std::uint64_t>();
+  std::uint64_t generation = window.page_generation();
+  Resolver resolver([this, label, id, generation](bool ok, const Json& payload) {
+    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + dump(payload) + ")";
+    post([this, label, generation, script] {
+      auto target = std::static_pointer_cast<WebWindow>(this->window(label));
+      if (target && target->page_generation() == generation) target->run_script(script);
+    });
+  });
+  Json args = message.contains("args") ? message["args"] : Json::object();
+  Invoke call{message["cmd"].get<std::string>(), args, label, resolver};
+  if (!args.is_object()) {
+    resolver.reject("The arguments of " + call.command + " must be a JSON object.");
+    return;
+  }
+  // Only the application's own pages may reach the native side.
+  const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
+  if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
+    std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
+    return;
+  }
+  PageHooks hooks{
+      [&window](const std::string& event) { return window.add_page_listener(event); },
+      [&window](std::uint64_t listener) { window.remove_page_listener(listener); },
+      [this, &window] { request_close(window); },
+  };
+  if (handle_page_operation(*this, context_.capability, call, hooks)) return;
+  if (!handlers_.commands || !handlers_.commands(*this, call)) resolver.reject(command_not_found(call.command));
+}
+
+// --- schemes -------------------------------------------------------------------------------
+
+void GtkApp::on_app_scheme(WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkApp*>(self)->serve_app_asset(request); }
+
+void GtkApp::on_local_file_scheme(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<GtkApp*>(self)->serve_local_file(request);
+}
+
+void GtkApp::serve_app_asset(WebKitURISchemeRequest* request) {
+  std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "/";
+  if (path.empty() || path == "/") path = "/index.html";
+  const Asset* asset = context_.assets->find(path);
+  if (!asset) return finish_with(request, 404, "Not Found", "text/plain", "", {});
+  auto content = decompress(*asset);
+  if (!content) return finish_with(request, 500, "Internal Server Error", "text/plain", "", {});
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (asset->mime == "text/html") headers.push_back({"Content-Security-Policy", page_policy_});
+  finish_with(request, 200, "OK", std::string(asset->mime), std::move(*content), headers);
+}
+
+void GtkApp::serve_local_file(WebKitURISchemeRequest* request) {
+  auto forbidden = [&] { finish_with(request, 403, "Forbidden", "text/plain", "", {}); };
+  auto data = app_data_dir();
+  auto requested = local_file_path(webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "");
+  if (!data || !requested) return forbidden();
+  std::vector<std::filesystem::path> folders;
+  for (const auto& pattern : context_.local_file_scope)
+    if (auto folder = scope_folder(pattern, *data)) folders.push_back(*folder);
+  auto file = resolve_in_scope(folders, *requested);
+  if (!file) return forbidden();
+  std::ifstream in(*file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  if (!in) return forbidden();
+  gboolean uncertain = FALSE;
+  char* type = g_content_type_guess(file->c_str(), nullptr, 0, &uncertain);
+  char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
+  std::string mime_text = mime ? mime : "application/octet-stream";
+  g_free(mime);
+  g_free(type);
+  finish_with(request, 200, "OK", mime_text, content.str(), {{"Access-Control-Allow-Origin", kAppOrigin}});
+}
+
+// --- automation ----------------------------------------------------------------------------
+
+void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* app = static_cast<GtkApp*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, app->context_.info.name.c_str());
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // The application ends with the driver's session.
+  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
+  // The driver's first browsing context is the popover; further contexts get windows of their own.
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                     auto* app = static_cast<GtkApp*>(self);
+                     auto main = std::static_pointer_cast<WebWindow>(app->window(app->context_.windows.empty() ? "main" : app->context_.windows.front().label));
+                     return main ? main->view() : nullptr;
+                   }),
+                   app);
+}
+
+// --- monitors and pointer ------------------------------------------------------------------
+
+std::vector<Monitor> GtkApp::monitors() const {
+  std::vector<Monitor> list;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return list;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(display, i);
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    int s = std::max(1, gdk_monitor_get_scale_factor(m));
+    auto rect = [s](const GdkRectangle& r) {
+      return Rect{{r.x * s, r.y * s}, {static_cast<std::uint32_t>(r.width * s), static_cast<std::uint32_t>(r.height * s)}};
+    };
+    const char* model = gdk_monitor_get_model(m);
+    list.push_back({model ? model : "monitor " + std::to_string(i), rect(g), rect(w), static_cast<double>(s)});
+  }
+  return list;
+}
+
+std::optional<Monitor> GtkApp::primary_monitor() const {
+  GdkDisplay* display = gdk_display_get_default();
+  auto list = monitors();
+  if (!display || list.empty()) return std::nullopt;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+    if (gdk_display_get_monitor(display, i) == primary) return list[i];
+  return list.front();  // X servers without a primary output: the first one
+}
+
+Result<Position> GtkApp::cursor_position() const {
+  if (!on_main_thread()) {
+    std::optional<Result<Position>> result;
+    auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(cursor_position()); });
+    if (!status) return fail(status.error());
+    return *result;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return fail("No display.");
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  int s = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+  return Position{x * s, y * s};
+}
+
+Result<bool> GtkApp::primary_button_pressed() const {
+  if (!on_main_thread()) {
+    std::optional<Result<bool>> result;
+    auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(primary_button_pressed()); });
+    if (!status) return fail(status.error());
+    return *result;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return fail("No display.");
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkModifierType mask{};
+  gdk_device_get_state(pointer, gdk_get_default_root_window(), nullptr, &mask);
+  return (mask & GDK_BUTTON1_MASK) != 0;
+}
+
+// --- menus, tray, plugins ------------------------------------------------------------------
+
+Result<std::shared_ptr<Menu>> GtkApp::create_menu(const std::vector<MenuItemSpec>& items) { return plugins_->create_menu(items); }
+
+Result<std::shared_ptr<TrayIcon>> GtkApp::create_tray(const TrayOptions& options) {
+  if (trays_.count(options.id)) return fail("a tray icon with the id \"" + options.id + "\" already exists");
+  auto tray = plugins_->create_tray(options);
+  if (!tray) return fail(tray.error());
+  trays_[options.id] = *tray;
+  return *tray;
+}
+
+std::shared_ptr<TrayIcon> GtkApp::tray(const std::string& id) const {
+  auto it = trays_.find(id);
+  return it == trays_.end() ? nullptr : it->second;
+}
+
+void GtkApp::on_menu_event(MenuEventHandler handler) { menu_handlers_.push_back(std::move(handler)); }
+void GtkApp::on_tray_event(TrayEventHandler handler) { tray_handlers_.push_back(std::move(handler)); }
+
+void GtkApp::menu_event(const std::string& item_id) {
+  for (auto& handler : std::vector<MenuEventHandler>(menu_handlers_)) handler(item_id);
+}
+
+void GtkApp::tray_event(TrayIcon& tray, const TrayEvent& event) {
+  for (auto& handler : std::vector<TrayEventHandler>(tray_handlers_)) handler(tray, event);
+}
+
+void GtkApp::open_urls(const std::vector<std::string>& urls) { plugins_->open_urls(urls); }
+
+Opener& GtkApp::opener() { return plugins_->opener(); }
+Autostart& GtkApp::autostart() { return plugins_->autostart(); }
+GlobalShortcuts& GtkApp::shortcuts() { return plugins_->shortcuts(); }
+DeepLinks& GtkApp::deep_links() { return plugins_->deep_links(); }
+
+void GtkApp::set_updater(std::shared_ptr<Updater> updater) {
+  std::lock_guard lock(extensions_mutex_);
+  updater_ = std::move(updater);
+}
+
+void GtkApp::set_crash_reporter(std::shared_ptr<CrashReporter> reporter) {
+  std::lock_guard lock(extensions_mutex_);
+  crash_reporter_ = std::move(reporter);
+}
+
+std::shared_ptr<Updater> GtkApp::updater() const {
+  std::lock_guard lock(extensions_mutex_);
+  return updater_;
+}
+
+std::shared_ptr<CrashReporter> GtkApp::crash_reporter() const {
+  std::lock_guard lock(extensions_mutex_);
+  return crash_reporter_;
+}
+
+}  // namespace tt::fw::gtk

@@ -1,0 +1,442 @@
+#define GDK_DISABLE_DEPRECATION_WARNINGS  // the XEmbed fallback is GtkStatusIcon
+#include "framework/gtk/tray.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <libdbusmenu-glib/dbusmenu-glib.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "framework/gtk/gtk_app.h"
+
+namespace tt::fw::gtk {
+
+namespace {
+
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kItemPath = "/StatusNotifierItem";
+
+const char* kItemXml = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+    <signal name="XAyatanaNewLabel"><arg name="label" type="s"/><arg name="guide" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+Image decode_png(const std::vector<std::uint8_t>& png) {
+  Image image;
+  if (png.empty()) return image;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf) {
+      GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+      image.width = gdk_pixbuf_get_width(rgba);
+      image.height = gdk_pixbuf_get_height(rgba);
+      int stride = gdk_pixbuf_get_rowstride(rgba);
+      const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
+      for (std::uint32_t y = 0; y < image.height; ++y)
+        image.rgba.insert(image.rgba.end(), pixels + y * stride, pixels + y * stride + image.width * 4);
+      g_object_unref(rgba);
+    }
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+  return image;
+}
+
+// The icon scaled to the title image's height, with the title image to its right.
+Image compose(const Image& icon, const Image& title) {
+  if (title.width == 0 || title.height == 0) return icon;
+  if (icon.width == 0 || icon.height == 0) return title;
+  std::uint32_t h = title.height;
+  std::uint32_t w = icon.width * h / icon.height;
+  Image out{w + title.width, h, std::vector<std::uint8_t>((w + title.width) * h * 4, 0)};
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t sx = x * icon.width / w, sy = y * icon.height / h;
+      std::memcpy(&out.rgba[(y * out.width + x) * 4], &icon.rgba[(sy * icon.width + sx) * 4], 4);
+    }
+    std::memcpy(&out.rgba[(y * out.width + w) * 4], &title.rgba[y * title.width * 4], title.width * 4);
+  }
+  return out;
+}
+
+GdkPixbuf* to_pixbuf(const Image& image) {
+  if (image.width == 0 || image.height == 0) return nullptr;
+  auto* copy = new std::vector<std::uint8_t>(image.rgba);
+  return gdk_pixbuf_new_from_data(copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4,
+                                  [](guchar*, gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, copy);
+}
+
+class TrayMenuItem : public MenuItem {
+ public:
+  TrayMenuItem(GtkApp& app, const MenuItemSpec& spec) : spec_(spec) {
+    if (spec.kind == MenuItemKind::Separator) {
+      widget_ = gtk_separator_menu_item_new();
+      exported_ = dbusmenu_menuitem_new();
+      dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
+      return;
+    }
+    widget_ = spec.kind == MenuItemKind::Check ? gtk_check_menu_item_new_with_label(spec.text.c_str())
+                                               : gtk_menu_item_new_with_label(spec.text.c_str());
+    exported_ = dbusmenu_menuitem_new();
+    dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_LABEL, spec.text.c_str());
+    if (spec.kind == MenuItemKind::Check)
+      dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    auto activate = [](gpointer, gpointer data) {
+      auto* self = static_cast<TrayMenuItem*>(data);
+      if (!self->quiet_) self->app_->menu_event(self->spec_.id);
+    };
+    app_ = &app;
+    activate_handler_ = g_signal_connect(widget_, "activate", G_CALLBACK(+activate), this);
+    g_signal_connect(exported_, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                     G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer data) {
+                       auto* self = static_cast<TrayMenuItem*>(data);
+                       if (self->spec_.kind == MenuItemKind::Check) (void)self->set_checked(!self->spec_.checked);
+                       self->app_->menu_event(self->spec_.id);
+                     }),
+                     this);
+    (void)set_enabled(spec.enabled);
+    (void)set_checked(spec.checked);
+  }
+
+  std::string id() const override { return spec_.id; }
+
+  Status set_enabled(bool enabled) override {
+    spec_.enabled = enabled;
+    gtk_widget_set_sensitive(widget_, enabled);
+    dbusmenu_menuitem_property_set_bool(exported_, DBUSMENU_MENUITEM_PROP_ENABLED, enabled);
+    return {};
+  }
+
+  Result<bool> is_enabled() const override { return spec_.enabled; }
+
+  Status set_checked(bool checked) override {
+    if (spec_.kind != MenuItemKind::Check) return fail("The menu item " + spec_.id + " has no check mark.");
+    spec_.checked = checked;
+    quiet_ = true;  // setting the mark is not a click
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget_), checked);
+    quiet_ = false;
+    dbusmenu_menuitem_property_set_int(exported_, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+                                       checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
+    return {};
+  }
+
+  Result<bool> is_checked() const override {
+    if (spec_.kind != MenuItemKind::Check) return fail("The menu item " + spec_.id + " has no check mark.");
+    return spec_.checked;
+  }
+
+  GtkWidget* widget() const { return widget_; }
+  DbusmenuMenuitem* exported() const { return exported_; }
+  MenuItemKind kind() const { return spec_.kind; }
+
+ private:
+  GtkApp* app_ = nullptr;
+  MenuItemSpec spec_;
+  GtkWidget* widget_ = nullptr;
+  DbusmenuMenuitem* exported_ = nullptr;
+  gulong activate_handler_ = 0;
+  bool quiet_ = false;
+};
+
+class TrayMenu : public Menu {
+ public:
+  TrayMenu(GtkApp& app, const std::vector<MenuItemSpec>& specs) {
+    menu_ = gtk_menu_new();
+    g_object_ref_sink(menu_);
+    root_ = dbusmenu_menuitem_new();
+    for (const auto& spec : specs) {
+      auto item = std::make_shared<TrayMenuItem>(app, spec);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item->widget());
+      dbusmenu_menuitem_child_append(root_, item->exported());
+      items_.push_back(item);
+    }
+    gtk_widget_show_all(menu_);
+  }
+
+  ~TrayMenu() override {
+    gtk_widget_destroy(menu_);
+    g_object_unref(menu_);
+    g_object_unref(root_);
+  }
+
+  std::shared_ptr<MenuItem> item(const std::string& id) const override {
+    for (const auto& item : items_)
+      if (item->kind() != MenuItemKind::Separator && item->id() == id) return item;
+    return nullptr;
+  }
+
+  std::vector<std::shared_ptr<MenuItem>> items() const override { return {items_.begin(), items_.end()}; }
+  GtkMenu* gtk_menu() const { return GTK_MENU(menu_); }
+  DbusmenuMenuitem* root() const { return root_; }
+
+ private:
+  GtkWidget* menu_ = nullptr;
+  DbusmenuMenuitem* root_ = nullptr;
+  std::vector<std::shared_ptr<TrayMenuItem>> items_;
+};
+
+class StatusItem : public TrayIcon {
+ public:
+  StatusItem(GtkApp& app, const TrayOptions& options, int serial)
+      : app_(app), options_(options), icon_(decode_png(options.icon_png)) {
+    bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
+    menu_path_ = "/MenuBar" + std::to_string(serial);
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus_) {
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
+      static const GDBusInterfaceVTable vtable = {&StatusItem::on_method, &StatusItem::on_property, nullptr, {}};
+      registration_ = g_dbus_connection_register_object(bus_, kItemPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
+      g_dbus_node_info_unref(node);
+      owner_ = g_bus_own_name_on_connection(bus_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+      watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &StatusItem::on_watcher_up,
+                                              &StatusItem::on_watcher_down, this, nullptr);
+    }
+    fallback_visible(!bus_);
+  }
+
+  ~StatusItem() override {
+    if (status_icon_) g_object_unref(status_icon_);
+    if (server_) g_object_unref(server_);
+    if (bus_) {
+      g_bus_unwatch_name(watch_);
+      g_bus_unown_name(owner_);
+      g_dbus_connection_unregister_object(bus_, registration_);
+      g_object_unref(bus_);
+    }
+  }
+
+  std::string id() const override { return options_.id; }
+
+  Status set_icon_png(const std::vector<std::uint8_t>& png, bool is_template) override {
+    Image decoded = decode_png(png);
+    if (!png.empty() && decoded.width == 0) return fail("The tray icon image is not a PNG image.");
+    icon_ = std::move(decoded);
+    options_.icon_is_template = is_template;
+    refresh_icon();
+    return {};
+  }
+
+  Status set_title(const std::string& title) override {
+    title_ = title;
+    signal("XAyatanaNewLabel", g_variant_new("(ss)", title_.c_str(), ""));
+    signal("NewTitle", nullptr);
+    return {};
+  }
+
+  Status set_title_image(const Image& image) override {
+    if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+      return fail("The title image's pixels do not match its size.");
+    title_image_ = image;
+    refresh_icon();
+    return {};
+  }
+
+  Status set_tooltip(const std::string& tooltip) override {
+    options_.tooltip = tooltip;
+    if (status_icon_) gtk_status_icon_set_tooltip_text(status_icon_, tooltip.c_str());
+    signal("NewToolTip", nullptr);
+    return {};
+  }
+
+  Status set_menu(std::shared_ptr<Menu> menu) override {
+    auto* tray_menu = dynamic_cast<TrayMenu*>(menu.get());
+    if (menu && !tray_menu) return fail("The menu was not made by this application.");
+    menu_ = std::move(menu);
+    // Hosts open the exported menu on a right click; it stays exported while detached.
+    if (tray_menu) {
+      if (!server_) server_ = dbusmenu_server_new(menu_path_.c_str());
+      dbusmenu_server_set_root(server_, tray_menu->root());
+      exported_ = menu_;
+    }
+    return {};
+  }
+
+  Status set_menu_on_left_click(bool enabled) override {
+    options_.menu_on_left_click = enabled;
+    return {};
+  }
+
+  Status popup_menu(Position at) override {
+    auto* tray_menu = dynamic_cast<TrayMenu*>(menu_.get());
+    if (!tray_menu) return fail("No menu is attached to the tray icon.");
+    GdkWindow* root = gdk_get_default_root_window();
+    int s = std::max(1, gdk_window_get_scale_factor(root));
+    GdkRectangle point{at.x / s, at.y / s, 1, 1};
+    gtk_menu_popup_at_rect(tray_menu->gtk_menu(), root, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    return {};
+  }
+
+  Result<std::optional<Rect>> rect() const override {
+    if (!status_icon_ || !gtk_status_icon_get_visible(status_icon_)) return std::optional<Rect>();
+    GdkRectangle area;
+    GtkOrientation orientation;
+    if (!gtk_status_icon_get_geometry(status_icon_, nullptr, &area, &orientation)) return std::optional<Rect>();
+    int s = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+    return std::optional<Rect>(Rect{{area.x * s, area.y * s},
+                                    {static_cast<std::uint32_t>(area.width * s), static_cast<std::uint32_t>(area.height * s)}});
+  }
+
+ private:
+  void refresh_icon() {
+    signal("NewIcon", nullptr);
+    if (status_icon_) {
+      GdkPixbuf* pixbuf = to_pixbuf(compose(icon_, title_image_));
+      if (pixbuf) {
+        gtk_status_icon_set_from_pixbuf(status_icon_, pixbuf);
+        g_object_unref(pixbuf);
+      }
+    }
+  }
+
+  void signal(const char* name, GVariant* parameters) {
+    if (!bus_) {
+      if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+      return;
+    }
+    g_dbus_connection_emit_signal(bus_, nullptr, kItemPath, "org.kde.StatusNotifierItem", name, parameters, nullptr);
+  }
+
+  void fallback_visible(bool visible) {
+    if (visible && !status_icon_) {
+      status_icon_ = gtk_status_icon_new();
+      g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&StatusItem::on_xembed_click), this);
+      refresh_icon();
+    }
+    if (status_icon_) gtk_status_icon_set_visible(status_icon_, visible);
+  }
+
+  void click(MouseButton button, double x, double y) {
+    if (button == MouseButton::Left && options_.menu_on_left_click && menu_)
+      (void)popup_menu({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    TrayEvent event{TrayEventKind::Click, button, ButtonState::Up, x, y};
+    app_.tray_event(*this, event);
+  }
+
+  GVariant* pixmaps() const {
+    Image image = compose(icon_, title_image_);
+    GVariantBuilder list;
+    g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
+    if (image.width > 0) {
+      std::vector<std::uint8_t> argb(image.rgba.size());
+      for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        argb[i] = image.rgba[i + 3];
+        argb[i + 1] = image.rgba[i];
+        argb[i + 2] = image.rgba[i + 1];
+        argb[i + 3] = image.rgba[i + 2];
+      }
+      GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+      g_variant_builder_add(&list, "(ii@ay)", static_cast<int>(image.width), static_cast<int>(image.height), bytes);
+    }
+    return g_variant_builder_end(&list);
+  }
+
+  static gboolean on_xembed_click(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+    int s = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+    MouseButton button = event->button == 3 ? MouseButton::Right : event->button == 2 ? MouseButton::Middle : MouseButton::Left;
+    static_cast<StatusItem*>(self)->click(button, event->x_root * s, event->y_root * s);
+    return TRUE;
+  }
+
+  static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
+                        GDBusMethodInvocation* invocation, gpointer self) {
+    auto* item = static_cast<StatusItem*>(self);
+    if (g_strcmp0(method, "Scroll") == 0) {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+      return;
+    }
+    gint x = 0, y = 0;
+    g_variant_get(parameters, "(ii)", &x, &y);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    MouseButton button = g_strcmp0(method, "ContextMenu") == 0       ? MouseButton::Right
+                         : g_strcmp0(method, "SecondaryActivate") == 0 ? MouseButton::Middle
+                                                                       : MouseButton::Left;
+    item->click(button, x, y);
+  }
+
+  static GVariant* on_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                               gpointer self) {
+    auto* item = static_cast<StatusItem*>(self);
+    std::string property = name;
+    if (property == "Category") return g_variant_new_string("ApplicationStatus");
+    if (property == "Id") return g_variant_new_string(item->options_.id.c_str());
+    if (property == "Title") return g_variant_new_string(item->app_.info().name.c_str());
+    if (property == "Status") return g_variant_new_string("Active");
+    if (property == "WindowId") return g_variant_new_int32(0);
+    if (property == "IconName") return g_variant_new_string("");
+    if (property == "IconPixmap") return item->pixmaps();
+    if (property == "ToolTip")
+      return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
+                           item->options_.tooltip.c_str(), "");
+    if (property == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+    if (property == "Menu") return g_variant_new_object_path(item->exported_ ? item->menu_path_.c_str() : "/NO_DBUSMENU");
+    if (property == "XAyatanaLabel") return g_variant_new_string(item->title_.c_str());
+    return nullptr;
+  }
+
+  static void on_watcher_up(GDBusConnection* bus, const gchar*, const gchar*, gpointer self) {
+    auto* item = static_cast<StatusItem*>(self);
+    g_dbus_connection_call(bus, kWatcherName, "/StatusNotifierWatcher", kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", item->bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                           nullptr, nullptr);
+    item->fallback_visible(false);
+  }
+
+  static void on_watcher_down(GDBusConnection*, const gchar*, gpointer self) {
+    static_cast<StatusItem*>(self)->fallback_visible(true);
+  }
+
+  GtkApp& app_;
+  TrayOptions options_;
+  Image icon_;
+  Image title_image_;
+  std::string title_;
+  std::string bus_name_;
+  std::string menu_path_;
+  std::shared_ptr<Menu> menu_;
+  std::shared_ptr<Menu> exported_;
+  GDBusConnection* bus_ = nullptr;
+  guint registration_ = 0;
+  guint owner_ = 0;
+  guint watch_ = 0;
+  DbusmenuServer* server_ = nullptr;
+  GtkStatusIcon* status_icon_ = nullptr;
+};
+
+}  // namespace
+
+TrayHost::TrayHost(GtkApp& app) : app_(app) {}
+TrayHost::~TrayHost() = default;
+
+Result<std::shared_ptr<Menu>> TrayHost::create_menu(const std::vector<MenuItemSpec>& items) {
+  return std::shared_ptr<Menu>(std::make_shared<TrayMenu>(app_, items));
+}
+
+Result<std::shared_ptr<TrayIcon>> TrayHost::create_tray(const TrayOptions& options) {
+  auto item = std::make_shared<StatusItem>(app_, options, next_tray_++);
+  return std::shared_ptr<TrayIcon>(item);
+}
+
+}  // namespace tt::fw::gtk

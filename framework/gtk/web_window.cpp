@@ -1,0 +1,469 @@
+#include <gdk/gdkx.h>
+#undef Status  // Xlib's macro would hide tt::Status
+
+#include "framework/gtk/web_window.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "framework/assets.h"
+#include "framework/gtk/gtk_app.h"
+
+namespace tt::fw::gtk {
+
+namespace {
+
+constexpr const char* kClosed = "The window is closed.";
+
+std::int32_t to_physical(double logical, double scale) { return static_cast<std::int32_t>(std::lround(logical * scale)); }
+std::uint32_t to_physical_size(double logical, double scale) {
+  return static_cast<std::uint32_t>(std::max(0L, std::lround(logical * scale)));
+}
+int to_logical(double physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
+
+// Turns off the throttling of hidden pages' timers (one tick per two seconds by default).
+void disable_hidden_page_throttling(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
+}  // namespace
+
+template <typename F>
+auto WebWindow::on_main(F&& work) const -> decltype(work()) {
+  using R = decltype(work());
+  if (app_.on_main_thread()) {
+    if (!window_) return R(fail(kClosed));
+    return work();
+  }
+  std::optional<R> result;
+  auto status = app_.invoke_blocking([&] { result.emplace(window_ ? work() : R(fail(kClosed))); });
+  if (!status) return R(fail(status.error()));
+  return std::move(*result);
+}
+
+WebWindow::WebWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}
+
+WebWindow::~WebWindow() {
+  if (!window_) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(content_);
+}
+
+Result<std::shared_ptr<WebWindow>> WebWindow::create(GtkApp& app, const WindowOptions& options) {
+  std::shared_ptr<WebWindow> window(new WebWindow(app, options));
+  if (auto built = window->build(); !built) return fail(built.error());
+  return window;
+}
+
+Status WebWindow::build() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window_) return fail("GTK could not create a window");
+  GtkWindow* w = GTK_WINDOW(window_);
+  gtk_window_set_title(w, options_.title.c_str());
+  gtk_window_set_default_size(w, static_cast<int>(options_.inner_size.width), static_cast<int>(options_.inner_size.height));
+  apply_size_limits(options_.inner_size.width, options_.inner_size.height);
+  gtk_window_set_decorated(w, options_.decorations);
+  gtk_window_set_deletable(w, options_.closable);
+  gtk_window_set_skip_taskbar_hint(w, options_.skip_taskbar);
+  gtk_window_set_skip_pager_hint(w, options_.skip_taskbar);
+  gtk_window_set_keep_above(w, options_.always_on_top);
+  gtk_window_set_keep_below(w, options_.always_on_bottom);
+  gtk_window_set_focus_on_map(w, options_.focus_on_show);
+  gtk_window_set_accept_focus(w, options_.focusable);
+  if (options_.visible_on_all_workspaces) gtk_window_stick(w);
+  if (options_.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  if (options_.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, visual);
+    gtk_widget_set_app_paintable(window_, TRUE);
+  }
+
+  content_ = webkit_user_content_manager_new();
+  const auto& assets = *app_.context().assets;
+  WebKitUserScript* script = webkit_user_script_new(
+      std::string(assets.bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content_, "script-message-received::tt", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_, "tt");
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!options_.background_throttling) disable_hidden_page_throttling(settings);
+
+  WebKitWebView* related = app_.related_view();
+  // A related view shares the first view's web process and inherits its automation setting.
+  gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content_,
+                                         "settings", settings, nullptr)
+                          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(), "user-content-manager",
+                                         content_, "settings", settings, "is-controlled-by-automation",
+                                         static_cast<gboolean>(app_.automation()), nullptr);
+  g_object_unref(settings);
+  view_ = WEBKIT_WEB_VIEW(view);
+  if (options_.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_realize(window_);
+  std::string page = options_.page;
+  while (!page.empty() && page.front() == '/') page.erase(page.begin());
+  webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + page).c_str());
+  if (options_.visible) gtk_widget_show(window_);
+  return {};
+}
+
+// Minimum and maximum sizes; a window the user may not resize keeps min = max = its size, so the
+// program can still resize it.
+void WebWindow::apply_size_limits(double width, double height) {
+  GdkGeometry hints{};
+  int mask = 0;
+  if (!options_.resizable) {
+    hints.min_width = hints.max_width = static_cast<int>(width);
+    hints.min_height = hints.max_height = static_cast<int>(height);
+    mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+  } else {
+    if (options_.min_inner_size) {
+      hints.min_width = static_cast<int>(options_.min_inner_size->width);
+      hints.min_height = static_cast<int>(options_.min_inner_size->height);
+      mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (options_.max_inner_size) {
+      hints.max_width = static_cast<int>(options_.max_inner_size->width);
+      hints.max_height = static_cast<int>(options_.max_inner_size->height);
+      mask |= GDK_HINT_MAX_SIZE;
+    }
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, static_cast<GdkWindowHints>(mask));
+}
+
+double WebWindow::scale_now() const { return window_ ? std::max(1, gtk_widget_get_scale_factor(window_)) : 1; }
+
+Status WebWindow::show() {
+  return on_main([&]() -> Status {
+    gtk_widget_show(window_);
+    return {};
+  });
+}
+
+Status WebWindow::hide() {
+  return on_main([&]() -> Status {
+    gtk_widget_hide(window_);
+    return {};
+  });
+}
+
+// Focus goes to a shown window only: a hidden one stays hidden (callers show before they focus).
+Status WebWindow::set_focus() {
+  return on_main([&]() -> Status {
+    if (!gtk_widget_get_visible(window_)) return {};
+    GdkWindow* gdk = gtk_widget_get_window(window_);
+    guint32 now = gdk ? gdk_x11_get_server_time(gdk) : GDK_CURRENT_TIME;
+    gtk_window_present_with_time(GTK_WINDOW(window_), now);
+    return {};
+  });
+}
+
+Status WebWindow::close() {
+  return on_main([&]() -> Status {
+    gtk_widget_destroy(window_);
+    return {};
+  });
+}
+
+Result<bool> WebWindow::is_visible() const {
+  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_widget_get_visible(window_)); });
+}
+
+Result<bool> WebWindow::is_focused() const {
+  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_window_is_active(GTK_WINDOW(window_))); });
+}
+
+Result<bool> WebWindow::is_minimized() const {
+  return on_main([&]() -> Result<bool> { return minimized_; });
+}
+
+Result<double> WebWindow::scale_factor() const {
+  return on_main([&]() -> Result<double> { return scale_now(); });
+}
+
+Result<Position> WebWindow::outer_position() const {
+  return on_main([&]() -> Result<Position> {
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    double s = scale_now();
+    return Position{to_physical(x, s), to_physical(y, s)};
+  });
+}
+
+Result<Position> WebWindow::inner_position() const {
+  return on_main([&]() -> Result<Position> {
+    GdkWindow* gdk = gtk_widget_get_window(window_);
+    if (!gdk) return fail("The window is not realized.");
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdk, &x, &y);
+    double s = scale_now();
+    return Position{to_physical(x, s), to_physical(y, s)};
+  });
+}
+
+Result<Size> WebWindow::outer_size() const {
+  return on_main([&]() -> Result<Size> {
+    double s = scale_now();
+    GdkWindow* gdk = gtk_widget_get_window(window_);
+    if (gdk && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk, &frame);
+      return Size{to_physical_size(frame.width, s), to_physical_size(frame.height, s)};
+    }
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    return Size{to_physical_size(w, s), to_physical_size(h, s)};
+  });
+}
+
+Result<Size> WebWindow::inner_size() const {
+  return on_main([&]() -> Result<Size> {
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    double s = scale_now();
+    return Size{to_physical_size(w, s), to_physical_size(h, s)};
+  });
+}
+
+Result<std::optional<Monitor>> WebWindow::current_monitor() const {
+  return on_main([&]() -> Result<std::optional<Monitor>> {
+    GdkWindow* gdk = gtk_widget_get_window(window_);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!gdk || !display) return std::optional<Monitor>();
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk);
+    if (!monitor) return std::optional<Monitor>();
+    for (const auto& m : app_.monitors()) {
+      GdkRectangle geometry;
+      gdk_monitor_get_geometry(monitor, &geometry);
+      int s = gdk_monitor_get_scale_factor(monitor);
+      if (m.frame.position == Position{geometry.x * s, geometry.y * s}) return std::optional<Monitor>(m);
+    }
+    return std::optional<Monitor>();
+  });
+}
+
+Status WebWindow::set_position(Position outer) {
+  return on_main([&]() -> Status {
+    double s = scale_now();
+    gtk_window_move(GTK_WINDOW(window_), to_logical(outer.x, s), to_logical(outer.y, s));
+    return {};
+  });
+}
+
+Status WebWindow::set_size(Size inner) {
+  return on_main([&]() -> Status {
+    double s = scale_now();
+    int w = std::max(1, to_logical(inner.width, s));
+    int h = std::max(1, to_logical(inner.height, s));
+    if (!options_.resizable) apply_size_limits(w, h);
+    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    return {};
+  });
+}
+
+Status WebWindow::set_logical_size(LogicalSize inner) {
+  return on_main([&]() -> Status {
+    int w = std::max(1, static_cast<int>(std::lround(inner.width)));
+    int h = std::max(1, static_cast<int>(std::lround(inner.height)));
+    if (!options_.resizable) apply_size_limits(w, h);
+    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    return {};
+  });
+}
+
+Status WebWindow::set_frame(Rect outer) {
+  return on_main([&]() -> Status {
+    double s = scale_now();
+    int inner_w = 0, inner_h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &inner_w, &inner_h);
+    int frame_w = inner_w, frame_h = inner_h;
+    if (GdkWindow* gdk = gtk_widget_get_window(window_); gdk && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk, &frame);
+      frame_w = frame.width;
+      frame_h = frame.height;
+    }
+    int w = std::max(1, to_logical(outer.size.width, s) - (frame_w - inner_w));
+    int h = std::max(1, to_logical(outer.size.height, s) - (frame_h - inner_h));
+    if (!options_.resizable) apply_size_limits(w, h);
+    gtk_window_move(GTK_WINDOW(window_), to_logical(outer.position.x, s), to_logical(outer.position.y, s));
+    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    return {};
+  });
+}
+
+Status WebWindow::set_title(const std::string& title) {
+  return on_main([&]() -> Status {
+    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    return {};
+  });
+}
+
+Status WebWindow::set_skip_taskbar(bool skip) {
+  return on_main([&]() -> Status {
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), skip);
+    return {};
+  });
+}
+
+Status WebWindow::set_decorations(bool decorated) {
+  return on_main([&]() -> Status {
+    gtk_window_set_decorated(GTK_WINDOW(window_), decorated);
+    return {};
+  });
+}
+
+Status WebWindow::attach_child(Window& child) {
+  auto* web_child = dynamic_cast<WebWindow*>(&child);
+  if (!web_child) return fail("The child is not a window of this application.");
+  return on_main([&]() -> Status {
+    if (!web_child->window_) return fail(kClosed);
+    gtk_window_set_transient_for(GTK_WINDOW(web_child->window_), GTK_WINDOW(window_));
+    return {};
+  });
+}
+
+std::uint64_t WebWindow::add_page_listener(const std::string& event) {
+  page_listeners_[next_page_listener_] = event;
+  return next_page_listener_++;
+}
+
+void WebWindow::remove_page_listener(std::uint64_t id) { page_listeners_.erase(id); }
+
+bool WebWindow::page_listens(const std::string& event) const {
+  for (const auto& [id, name] : page_listeners_)
+    if (name == event) return true;
+  return false;
+}
+
+void WebWindow::run_script(const std::string& script) {
+  if (!view_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  auto size = w->outer_size();
+  auto position = w->outer_position();
+  if (size && (!w->last_size_ || *w->last_size_ != *size)) {
+    w->last_size_ = *size;
+    WindowEvent event{WindowEventKind::Resized, *size, {}};
+    w->app_.window_event(*w, event);
+  }
+  if (w->window_ && position && (!w->last_position_ || *w->last_position_ != *position)) {
+    w->last_position_ = *position;
+    WindowEvent event{WindowEventKind::Moved, {}, *position};
+    w->app_.window_event(*w, event);
+  }
+  return FALSE;
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<WebWindow*>(self)->app_.request_close(*static_cast<WebWindow*>(self));
+  return TRUE;  // request_close destroys the window unless a handler kept it
+}
+
+gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  WindowEvent event{WindowEventKind::Focused};
+  w->app_.window_event(*w, event);
+  return FALSE;
+}
+
+gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  WindowEvent event{WindowEventKind::Unfocused};
+  w->app_.window_event(*w, event);
+  return FALSE;
+}
+
+gboolean WebWindow::on_window_state(GtkWidget*, GdkEventWindowState* state, gpointer self) {
+  static_cast<WebWindow*>(self)->minimized_ = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  return FALSE;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  w->window_ = nullptr;
+  w->view_ = nullptr;
+  w->page_listeners_.clear();
+  WindowEvent event{WindowEventKind::Destroyed};
+  w->app_.window_event(*w, event);
+  w->app_.window_destroyed(*w);
+}
+
+void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  if (w->window_) gtk_widget_destroy(w->window_);
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  if (load == WEBKIT_LOAD_FINISHED) w->app_.page_loaded(*w);
+  if (load != WEBKIT_LOAD_COMMITTED) return;
+  ++w->generation_;
+  w->page_listeners_.clear();
+}
+
+void WebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) {
+    std::fprintf(stderr, "ipc: dropped a message from %s that is not a text\n", w->options_.label.c_str());
+    return;
+  }
+  char* text = jsc_value_to_string(value);
+  w->app_.page_message(*w, text ? text : "");
+  g_free(text);
+}
+
+// Pages stay on the application's own origin; any other navigation of the top frame is refused.
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(navigation));
+  const char* uri = webkit_uri_request_get_uri(request);
+  std::string origin = std::string(kAppOrigin) + "/";
+  if (uri && std::string(uri).rfind(origin, 0) == 0) return FALSE;
+  std::fprintf(stderr, "window %s: refused to navigate to %s\n", static_cast<WebWindow*>(self)->options_.label.c_str(),
+               uri ? uri : "(none)");
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace tt::fw::gtk

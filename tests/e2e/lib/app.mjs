@@ -1,0 +1,38 @@
+// Helpers for tests that drive the application's windows.
+import { waitFor } from './webdriver.mjs';
+
+// Switches to the window whose page address ends with `page` (for example "index.html" or
+// "index.html?window=notify") and waits until its page has loaded and its bridge exists.
+export async function openWindow(driver, page) {
+  const handle = await waitFor(async () => {
+    for (const candidate of await driver.handles()) {
+      await driver.switchTo(candidate);
+      const href = await driver.execute('return location.href;');
+      if (href.endsWith('/' + page)) return candidate;
+    }
+    return null;
+  }, 20000, `the window of ${page}`);
+  await waitFor(() => driver.execute("return document.readyState === 'complete' && !!window.nativeBridge;"), 20000, `${page} to load`);
+  return handle;
+}
+
+// Invokes a command (or framework operation) through the page's bridge: {ok, value}.
+export function invoke(driver, command, args = {}) {
+  return driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.nativeBridge.invoke(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value: value === undefined ? null : value }),
+       (error) => done({ ok: false, value: error }));`,
+    [command, args],
+  );
+}
+
+export function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+export function assertEqual(actual, expected, what) {
+  const a = JSON.stringify(actual);
+  const e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
+}
