@@ -56,6 +56,7 @@ const char* const kOpenForm = R"(
     done({ ok: true });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
 
+// Clicks "Start" once the form has its project; the script returns at once, so the pages can go on.
 const char* const kStart = R"(
   const done = arguments[arguments.length - 1];
   const b = window.nativeBridge;
@@ -65,16 +66,18 @@ const char* const kStart = R"(
       if (i > 500) return done({ ok: false, error: document.getElementById('root').innerHTML.slice(0, 2000) });
       await new Promise((r) => setTimeout(r, 10));
     }
-    const before = new Set((await b.invoke('entries_running')).map((e) => e.id));
-    const t0 = performance.now();
+    window.benchBefore = new Set((await b.invoke('entries_running')).map((e) => e.id));
+    window.benchStart = performance.now();
     start().click();
-    for (let i = 0; ; i++) {
-      if (i > 3000) return done({ ok: false, error: 'store: ' + document.getElementById('root').innerHTML.slice(-800) });
-      const running = await b.invoke('entries_running');
-      if (running.some((e) => !before.has(e.id))) break;
-    }
-    done({ ok: true, ms: performance.now() - t0 });
+    done({ ok: true });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
+
+// Milliseconds since the click once a new running entry is in the store, else null.
+const char* const kStored = R"(
+  const done = arguments[arguments.length - 1];
+  window.nativeBridge.invoke('entries_running').then(
+    (running) => done({ ok: true, ms: running.some((e) => !window.benchBefore.has(e.id)) ? performance.now() - window.benchStart : null }),
+    (e) => done({ ok: false, error: String(e) }));)";
 
 void BM_ToggleToShown(benchmark::State& state) {
   for (auto _ : state) {
@@ -89,9 +92,16 @@ void BM_StartClickToStore(benchmark::State& state) {
   for (auto _ : state) {
     if (!driver->open_window("index.html") || !ok(driver->execute_async(kOpenForm), state)) return;
     if (!driver->open_window("index.html?window=entry")) return state.SkipWithError("no entry window");
-    auto answer = driver->execute_async(kStart);
-    if (!ok(answer, state)) return;
-    state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
+    if (!ok(driver->execute_async(kStart), state)) return;
+    for (int poll = 0;; ++poll) {
+      auto answer = driver->execute_async(kStored);
+      if (!ok(answer, state)) return;
+      if (!(*answer)["ms"].is_null()) {
+        state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
+        break;
+      }
+      if (poll > 2000) return state.SkipWithError("the entry never reached the store");
+    }
   }
 }
 

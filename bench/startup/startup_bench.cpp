@@ -133,12 +133,12 @@ BENCHMARK(BM_BareWebView)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Application)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // Runs the benchmark in a private /tmp, so that no running instance of the application takes
-// over the launches, and on an Xvfb display of its own.
+// over the launches, on a private session bus and on an Xvfb display of its own.
 void enter_sandbox(int argc, char** argv) {
   if (std::getenv("TT_BENCH_SANDBOXED")) return;
   setenv("TT_BENCH_SANDBOXED", "1", 1);
-  std::vector<const char*> args{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child",
-                                "sh", "-c", "mount -t tmpfs tmpfs /tmp && exec \"$0\" \"$@\""};
+  std::vector<const char*> args{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc",
+                                "sh", "-c", "mount -t tmpfs tmpfs /tmp && exec dbus-run-session -- \"$0\" \"$@\""};
   std::string self = fs::read_symlink("/proc/self/exe").string();
   args.push_back(self.c_str());
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
