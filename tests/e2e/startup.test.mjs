@@ -1,7 +1,7 @@
 // Start-up as a user meets it: the window the sign-in state calls for, a second launch, settings
 // from a page, start at login, and a store that cannot be opened.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { waitFor } from './lib/webdriver.mjs';
@@ -89,15 +89,16 @@ export const tests = [
     name: 'a store file that cannot be opened ends the application with its cause',
     async run({ binary }) {
       // A home of its own whose store path is a folder, and a /tmp of its own so that the running
-      // instance's socket does not take the launch over.
-      const home = mkdtempSync('/var/tmp/broken-home.');  // outside /tmp, which the launch below replaces
+      // instance's socket does not take the launch over (the home lies outside that /tmp).
+      const home = mkdtempSync('/var/tmp/tovarin-broken-home.');
       mkdirSync(join(home, '.local', 'share', 'ai.morvik.tovarin.time', 'time.sqlite'), { recursive: true });
       const run = spawnSync(
         'unshare',
         ['--mount', '--propagation', 'private', 'sh', '-c', 'mount -t tmpfs tmpfs /tmp && exec "$0"', binary],
         { env: { ...process.env, HOME: home }, timeout: 30000, encoding: 'utf8' },
       );
-      assert(run.status !== 0 && run.status !== null, `exit status ${run.status}`);
+      rmSync(home, { recursive: true, force: true });
+      assert(run.status !== 0 && run.status !== null, `exit status ${run.status}: ${run.stderr}`);
       assert(
         run.stderr.includes('Failed to setup app: error encountered during setup hook: unable to open database file'),
         `stderr: ${run.stderr}`,
