@@ -8,7 +8,7 @@ build=$(readlink -f "${1:-$here/../../build}")
 shift || true
 if [[ -z "${TT_BENCH_SANDBOXED:-}" ]]; then
   export TT_BENCH_SANDBOXED=1
-  exec unshare --mount --propagation private bash -c 'mount -t tmpfs tmpfs /tmp && exec "$0" "$@"' "$0" "$build" "$@"
+  exec unshare --mount --propagation private sh "$(dirname "$0")/../../tests/private_tmp.sh" "$0" "$build" "$@"
 fi
 export HOME=$(mktemp -d /tmp/home.XXXXXX)
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/runtime.XXXXXX)

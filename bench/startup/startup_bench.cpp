@@ -138,7 +138,7 @@ void enter_sandbox(int argc, char** argv) {
   if (std::getenv("TT_BENCH_SANDBOXED")) return;
   setenv("TT_BENCH_SANDBOXED", "1", 1);
   std::vector<const char*> args{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc",
-                                "sh", "-c", "mount -t tmpfs tmpfs /tmp && exec dbus-run-session -- \"$0\" \"$@\""};
+                                "sh", TOVARIN_PRIVATE_TMP, "dbus-run-session", "--"};
   std::string self = fs::read_symlink("/proc/self/exe").string();
   args.push_back(self.c_str());
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

@@ -5,9 +5,8 @@ set -euo pipefail
 if [[ ${TT_KEYRING_NAMESPACE:-} != 1 ]]; then
   namespace=(--mount --propagation private)
   [[ $(id -u) -eq 0 ]] || namespace=(--user --map-root-user "${namespace[@]}")
-  exec unshare "${namespace[@]}" env TT_KEYRING_NAMESPACE=1 bash "$0" "$@"
+  exec unshare "${namespace[@]}" env TT_KEYRING_NAMESPACE=1 sh "$(dirname "$0")/../private_tmp.sh" bash "$0" "$@"
 fi
-mount -t tmpfs tmpfs /tmp
 HOME=$(mktemp -d)
 export HOME XDG_RUNTIME_DIR=$HOME/runtime XDG_DATA_HOME=$HOME/.local/share
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -6,7 +6,7 @@
 set -euo pipefail
 if [[ -z "${TT_E2E_SANDBOXED:-}" ]]; then
   export TT_E2E_SANDBOXED=1
-  exec unshare --mount --propagation private --pid --fork --kill-child bash -c 'mount -t tmpfs tmpfs /tmp && exec "$0" "$@"' "$0" "$@"
+  exec unshare --mount --propagation private --pid --fork --kill-child sh "$(dirname "$0")/../private_tmp.sh" "$0" "$@"
 fi
 binary=$(readlink -f "$1")
 test_file=$(readlink -f "$2")

@@ -3,8 +3,11 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { waitFor } from './lib/webdriver.mjs';
+
+const privateTmp = fileURLToPath(new URL('../private_tmp.sh', import.meta.url));
 
 export const args = ['--automation'];
 
@@ -94,7 +97,7 @@ export const tests = [
       mkdirSync(join(home, '.local', 'share', 'ai.morvik.tovarin.time', 'time.sqlite'), { recursive: true });
       const run = spawnSync(
         'unshare',
-        ['--mount', '--propagation', 'private', 'sh', '-c', 'mount -t tmpfs tmpfs /tmp && exec "$0"', binary],
+        ['--mount', '--propagation', 'private', 'sh', privateTmp, binary],
         { env: { ...process.env, HOME: home }, timeout: 30000, encoding: 'utf8' },
       );
       rmSync(home, { recursive: true, force: true });

@@ -18,8 +18,9 @@ __attribute__((constructor)) void run_isolated() {
   std::vector<std::string> args;
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
-  std::vector<std::string> command = {"unshare", "--mount", "--net", "--propagation", "private", "sh", "-c",
-                                      "mount -t tmpfs tmpfs /tmp && { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec \"$@\"", "isolated", "/proc/self/exe"};
+  std::vector<std::string> command = {"unshare", "--mount", "--net", "--propagation", "private", "sh",
+                                      TOVARIN_PRIVATE_TMP, "sh", "-c",
+                                      "{ [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec \"$@\"", "isolated", "/proc/self/exe"};
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return;
