@@ -14,11 +14,11 @@ export const tests = [
         const at = [];
         const timer = setInterval(() => {
           at.push(performance.now());
-          if (at.length === 7) { clearInterval(timer); done({ at, hidden: document.hidden }); }
+          if (at.length === 16) { clearInterval(timer); done({ at, hidden: document.hidden }); }
         }, 1000);`);
       assert(ticks.hidden, 'the page must count as hidden');
       const gaps = ticks.at.slice(1).map((t, i) => t - ticks.at[i]);
-      // Throttled, a hidden page ticks once per two seconds.
+      // Throttled, a hidden page ticks once per two seconds after its first few seconds hidden.
       assert(Math.max(...gaps) < 1500, `gaps between ticks: ${gaps.map(Math.round).join(', ')} ms`);
     },
   },
