@@ -8,7 +8,7 @@ mount -t tmpfs tmpfs /tmp
 case "$root" in
   /tmp/*)
     mkdir -p "$root"
-    mount --bind "/proc/self/fd/3/${root#/tmp/}" "$root"
+    mount --no-canonicalize --bind "/proc/self/fd/3/${root#/tmp/}" "$root"
     ;;
 esac
 exec 3<&-
