@@ -123,13 +123,28 @@ class App {
   virtual GlobalShortcuts& shortcuts() = 0;
   virtual DeepLinks& deep_links() = 0;
   // Self-update and crash reports; the page's operations are refused while none is installed.
-  virtual void set_updater(std::shared_ptr<Updater> updater) = 0;
-  virtual void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) = 0;
-  virtual std::shared_ptr<Updater> updater() const = 0;
-  virtual std::shared_ptr<CrashReporter> crash_reporter() const = 0;
+  void set_updater(std::shared_ptr<Updater> updater) {
+    std::lock_guard lock(extensions_mutex_);
+    updater_ = std::move(updater);
+  }
+  void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) {
+    std::lock_guard lock(extensions_mutex_);
+    crash_reporter_ = std::move(reporter);
+  }
+  std::shared_ptr<Updater> updater() const {
+    std::lock_guard lock(extensions_mutex_);
+    return updater_;
+  }
+  std::shared_ptr<CrashReporter> crash_reporter() const {
+    std::lock_guard lock(extensions_mutex_);
+    return crash_reporter_;
+  }
 
  private:
   StateRegistry states_;
+  mutable std::mutex extensions_mutex_;
+  std::shared_ptr<Updater> updater_;
+  std::shared_ptr<CrashReporter> crash_reporter_;
 };
 
 }  // namespace tt::fw

@@ -257,24 +257,4 @@ void FakeApp::tray_event(const std::string& id, const TrayEvent& event) {
   for (auto& handler : handlers) handler(*icon, event);
 }
 
-void FakeApp::set_updater(std::shared_ptr<Updater> updater) {
-  std::lock_guard lock(mutex_);
-  updater_ = std::move(updater);
-}
-
-void FakeApp::set_crash_reporter(std::shared_ptr<CrashReporter> reporter) {
-  std::lock_guard lock(mutex_);
-  crash_reporter_ = std::move(reporter);
-}
-
-std::shared_ptr<Updater> FakeApp::updater() const {
-  std::lock_guard lock(mutex_);
-  return updater_;
-}
-
-std::shared_ptr<CrashReporter> FakeApp::crash_reporter() const {
-  std::lock_guard lock(mutex_);
-  return crash_reporter_;
-}
-
 }  // namespace tt::fw::fake

@@ -49,10 +49,6 @@ class FakeApp : public App {
   Autostart& autostart() override { return autostart_; }
   GlobalShortcuts& shortcuts() override { return shortcuts_; }
   DeepLinks& deep_links() override { return deep_links_; }
-  void set_updater(std::shared_ptr<Updater> updater) override;
-  void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) override;
-  std::shared_ptr<Updater> updater() const override;
-  std::shared_ptr<CrashReporter> crash_reporter() const override;
 
   // Windows: the fake's own type, for scripting failures and reading state.
   std::shared_ptr<FakeWindow> fake_window(const std::string& label) const;
@@ -107,8 +103,6 @@ class FakeApp : public App {
   Result<bool> primary_button_ = false;
   std::vector<MenuEventHandler> menu_handlers_;
   std::vector<TrayEventHandler> tray_handlers_;
-  std::shared_ptr<Updater> updater_;
-  std::shared_ptr<CrashReporter> crash_reporter_;
   FakeOpener opener_;
   FakeAutostart autostart_;
   FakeShortcuts shortcuts_;

@@ -508,24 +508,4 @@ Autostart& GtkApp::autostart() { return plugins_->autostart(); }
 GlobalShortcuts& GtkApp::shortcuts() { return plugins_->shortcuts(); }
 DeepLinks& GtkApp::deep_links() { return plugins_->deep_links(); }
 
-void GtkApp::set_updater(std::shared_ptr<Updater> updater) {
-  std::lock_guard lock(extensions_mutex_);
-  updater_ = std::move(updater);
-}
-
-void GtkApp::set_crash_reporter(std::shared_ptr<CrashReporter> reporter) {
-  std::lock_guard lock(extensions_mutex_);
-  crash_reporter_ = std::move(reporter);
-}
-
-std::shared_ptr<Updater> GtkApp::updater() const {
-  std::lock_guard lock(extensions_mutex_);
-  return updater_;
-}
-
-std::shared_ptr<CrashReporter> GtkApp::crash_reporter() const {
-  std::lock_guard lock(extensions_mutex_);
-  return crash_reporter_;
-}
-
 }  // namespace tt::fw::gtk

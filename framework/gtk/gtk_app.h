@@ -61,10 +61,6 @@ class GtkApp : public App {
   Autostart& autostart() override;
   GlobalShortcuts& shortcuts() override;
   DeepLinks& deep_links() override;
-  void set_updater(std::shared_ptr<Updater> updater) override;
-  void set_crash_reporter(std::shared_ptr<CrashReporter> reporter) override;
-  std::shared_ptr<Updater> updater() const override;
-  std::shared_ptr<CrashReporter> crash_reporter() const override;
 
   // Framework internals, main loop only.
   const Context& context() const { return context_; }
@@ -125,9 +121,6 @@ class GtkApp : public App {
   std::vector<MenuEventHandler> menu_handlers_;
   std::vector<TrayEventHandler> tray_handlers_;
   std::map<std::string, std::shared_ptr<TrayIcon>> trays_;
-  mutable std::mutex extensions_mutex_;
-  std::shared_ptr<Updater> updater_;
-  std::shared_ptr<CrashReporter> crash_reporter_;
 };
 
 }  // namespace tt::fw::gtk
