@@ -63,6 +63,7 @@ function Form(props: EntryFormProps) {
     <div>
       <span data-testid="state">{`${props.closing ? 'closing' : 'open'} ${props.isToday} ${props.projects.length}/${props.inactiveProjects.length}`}</span>
       <button onClick={props.onClose}>close</button>
+      <button onClick={() => void props.onSave({ project_id: 'p', activity_id: null, notes: '', seconds: null })}>save</button>
     </div>
   );
 }
@@ -111,5 +112,64 @@ describe('EntryWindow', () => {
     bridge.deliver('entry:open');
     await flush();
     expect(screen.getByTestId('state').textContent).toBe('open true 0/0');
+  });
+
+  // The form the popover asked for last must survive what its predecessor still had under way.
+  it('keeps a fresh form open against the late close or save answer of the one it replaced', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    let answerPayload: (text: string | null) => void = () => undefined;
+    let payload: string | Promise<string | null> = '{"day":"2026-12-21","isToday":true,"initial":null}';
+    const bridge = new FakeBridge().on('entry_form_payload', () => payload).on('cache_get', () => []);
+    const closes = () => bridge.sent.filter((m) => m.event === 'entry:close').length;
+    const reopen = () => {
+      payload = new Promise((r) => (answerPayload = r));
+      act(() => bridge.deliver('entry:open'));
+    };
+    render(<EntryWindow bridge={bridge} Form={Form} />);
+    await settle();
+
+    // A save answered after the next form was drawn.
+    act(() => screen.getByText('save').click());
+    await settle();
+    reopen();
+    answerPayload('{"day":"2026-12-20","isToday":false,"initial":null}');
+    await settle();
+    act(() => bridge.deliver('entry:saved', { token: 1, error: null }));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(200);
+    });
+    expect(screen.getByTestId('state').textContent).toBe('open false 0/0');
+    expect(closes()).toBe(0);
+
+    // A close falling due while the next payload is still being read waits for it...
+    act(() => screen.getByText('close').click());
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(100);
+    });
+    reopen();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(50);
+    });
+    expect(closes()).toBe(0);
+    answerPayload('{"day":"2026-12-19","isToday":false,"initial":null}');
+    await settle();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(200);
+    });
+    expect(screen.getByTestId('state').textContent).toBe('open false 0/0');
+    expect(closes()).toBe(0);
+
+    // ...and still goes out when that read brings no form.
+    act(() => screen.getByText('close').click());
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(100);
+    });
+    reopen();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(50);
+    });
+    answerPayload(null);
+    await settle();
+    expect(closes()).toBe(1);
   });
 });

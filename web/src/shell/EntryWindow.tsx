@@ -1,7 +1,7 @@
 // The `entry` window: loads the payload and the project lists, draws a fresh form for every
 // "entry:open", and hands saves and closes to `main`.
 import type { ComponentType } from 'preact';
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { subscribe, type NativeBridge } from '../native/bridge';
 import type { CacheRow } from '../native/types';
 import { entryChannel, entryOpen, parsePayload, type EntryFormPayload, type FormResult, type InitialValues } from './entryChannel';
@@ -31,6 +31,12 @@ export function EntryWindow({ bridge, Form }: Props) {
   const [closing, setClosing] = useState(false);
   const [projects, setProjects] = useState<{ active: CacheRow[]; inactive: CacheRow[] } | null>(null);
 
+  // The payload read in flight, if any: a close that falls due meanwhile waits for it, so that a
+  // form about to be drawn afresh is not closed by the one it replaces.
+  const loading = useRef<Promise<void>>(Promise.resolve());
+  // Payloads taken so far, counted as they are taken (the generation follows on the next render).
+  const taken = useRef(0);
+
   useEffect(() => {
     let live = true;
     const load = async () => {
@@ -41,12 +47,13 @@ export function EntryWindow({ bridge, Form }: Props) {
         /* nothing changes */
       }
       if (!live || !next) return;
+      taken.current += 1;
       setPayload(next);
       setClosing(false);
       setGeneration((g) => g + 1);
     };
-    void load();
-    const stop = subscribe(bridge, entryOpen, () => void load());
+    loading.current = load();
+    const stop = subscribe(bridge, entryOpen, () => (loading.current = load()));
     return () => {
       live = false;
       stop();
@@ -68,7 +75,12 @@ export function EntryWindow({ bridge, Form }: Props) {
 
   useEffect(() => {
     if (!closing) return;
-    const timer = setTimeout(() => void channel.close(), closeDelayMs);
+    const closingForm = taken.current;
+    const timer = setTimeout(() => {
+      void loading.current.then(() => {
+        if (taken.current === closingForm) void channel.close();
+      });
+    }, closeDelayMs);
     return () => clearTimeout(timer);
   }, [closing, generation, channel]);
 
@@ -83,8 +95,10 @@ export function EntryWindow({ bridge, Form }: Props) {
       initial={payload.initial}
       onClose={() => setClosing(true)}
       onSave={async (result) => {
+        const savingForm = taken.current;
         await channel.save(result);
-        setClosing(true);
+        // A fresh form taken while the save was out stays open.
+        if (taken.current === savingForm) setClosing(true);
       }}
     />
   );
