@@ -1,6 +1,6 @@
 // Whole-process timings of the popover, measured in the pages of the real application:
 //   toggle: from the `toggle_window` command to the popover's page showing its current state
-//           (the week drawn, two frames after "window-shown");
+//           (the week drawn, two frames after "window-shown"), the first show after launch apart;
 //   start:  from a click on the entry form's "Start" to the new running entry being in the store.
 // Run it through bench/popover/run.sh, which gives it a display, a session bus and a sign-in.
 #include <benchmark/benchmark.h>
@@ -56,8 +56,9 @@ const char* const kOpenForm = R"(
     done({ ok: true });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
 
-// Clicks "Start" once the form has its project; the script returns at once, so the pages can go on.
-const char* const kStart = R"(
+// Clicks "Start" once the form has its project and a moment has passed, then asks the store for the running entries
+// back to back until the new one is there: the figure is exact to one store call.
+const char* const kStartToStored = R"(
   const done = arguments[arguments.length - 1];
   const b = window.nativeBridge;
   (async () => {
@@ -66,20 +67,23 @@ const char* const kStart = R"(
       if (i > 500) return done({ ok: false, error: document.getElementById('root').innerHTML.slice(0, 2000) });
       await new Promise((r) => setTimeout(r, 10));
     }
-    window.benchBefore = new Set((await b.invoke('entries_running')).map((e) => e.id));
-    window.benchStart = performance.now();
+    // Nobody fills the form in less time: what opening it set off has settled.
+    await new Promise((r) => setTimeout(r, 500));
+    const before = new Set((await b.invoke('entries_running')).map((e) => e.id));
+    const t0 = performance.now();
     start().click();
-    done({ ok: true });
+    while (!(await b.invoke('entries_running')).some((e) => !before.has(e.id))) {
+      if (performance.now() - t0 > 10000) return done({ ok: false, error: 'the entry never reached the store' });
+    }
+    done({ ok: true, ms: performance.now() - t0 });
   })().catch((e) => done({ ok: false, error: String(e) }));)";
 
-// Milliseconds since the click once a new running entry is in the store, else null.
-const char* const kStored = R"(
-  const done = arguments[arguments.length - 1];
-  window.nativeBridge.invoke('entries_running').then(
-    (running) => done({ ok: true, ms: running.some((e) => !window.benchBefore.has(e.id)) ? performance.now() - window.benchStart : null }),
-    (e) => done({ ok: false, error: String(e) }));)";
-
 void BM_ToggleToShown(benchmark::State& state) {
+  // The first show after launch sets up the page's drawing; it is reported apart, not averaged in.
+  if (!driver->open_window("index.html")) return state.SkipWithError("no popover window");
+  auto first = driver->execute_async(kToggle);
+  if (!ok(first, state)) return;
+  state.counters["first_show_ms"] = (*first)["ms"].get<double>();
   for (auto _ : state) {
     if (!driver->open_window("index.html")) return state.SkipWithError("no popover window");
     auto answer = driver->execute_async(kToggle);
@@ -92,16 +96,9 @@ void BM_StartClickToStore(benchmark::State& state) {
   for (auto _ : state) {
     if (!driver->open_window("index.html") || !ok(driver->execute_async(kOpenForm), state)) return;
     if (!driver->open_window("index.html?window=entry")) return state.SkipWithError("no entry window");
-    if (!ok(driver->execute_async(kStart), state)) return;
-    for (int poll = 0;; ++poll) {
-      auto answer = driver->execute_async(kStored);
-      if (!ok(answer, state)) return;
-      if (!(*answer)["ms"].is_null()) {
-        state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
-        break;
-      }
-      if (poll > 2000) return state.SkipWithError("the entry never reached the store");
-    }
+    auto answer = driver->execute_async(kStartToStored);
+    if (!ok(answer, state)) return;
+    state.SetIterationTime((*answer)["ms"].get<double>() / 1000);
   }
 }
 

@@ -1,7 +1,10 @@
 // Keychain items in the Secret Service, found by the attributes "service" and "account".
 // Locked items and a locked default collection are reported as errors rather than unlocked:
 // an unlock would raise a desktop prompt from a background task.
+// A read is two calls on the bus (search, then the secret of the item found) through the
+// object-path API, instead of the item objects that need calls of their own for each item.
 
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <string>
@@ -27,6 +30,11 @@ Error take_error(GError* error, const char* fallback) {
   return fail(std::move(text));
 }
 
+struct PathList {
+  gchar** paths;
+  ~PathList() { g_strfreev(paths); }
+};
+
 struct ItemList {
   GList* items = nullptr;
   ~ItemList() { g_list_free_full(items, g_object_unref); }
@@ -39,22 +47,28 @@ class SecretServiceItem : public KeychainItem {
   ~SecretServiceItem() override { g_object_unref(service_); }
 
   Result<std::optional<std::string>> read() override {
-    ItemList found;
-    if (auto searched = search(found, SECRET_SEARCH_LOAD_SECRETS); !searched) {
-      return fail(searched.error());
+    GError* error = nullptr;
+    GHashTable* attributes = new_attributes();
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    const gboolean searched = secret_service_search_for_dbus_paths_sync(
+        service_, &kSchema, attributes, nullptr, &unlocked, &locked, &error);
+    g_hash_table_unref(attributes);
+    PathList unlocked_paths{unlocked}, locked_paths{locked};
+    if (!searched) return take_error(error, "the keychain could not be searched");
+    if (!unlocked || !unlocked[0]) {
+      if (locked && locked[0]) return fail(kLocked);
+      return std::optional<std::string>();
     }
-    for (GList* it = found.items; it; it = it->next) {
-      // The search loads the secrets of unlocked items only.
-      SecretValue* value = secret_item_get_secret(SECRET_ITEM(it->data));
-      if (!value) return fail(kLocked);
-      const gchar* text = secret_value_get_text(value);
-      std::optional<std::string> secret;
-      if (text) secret = std::string(text);
-      secret_value_unref(value);
-      if (!secret) return fail("the stored value is not text");
-      return secret;
-    }
-    return std::optional<std::string>();
+    SecretValue* value =
+        secret_service_get_secret_for_dbus_path_sync(service_, unlocked[0], nullptr, &error);
+    if (!value) return error ? take_error(error, "the stored value could not be read") : fail(kLocked);
+    const gchar* text = secret_value_get_text(value);
+    std::optional<std::string> secret;
+    if (text) secret = std::string(text);
+    secret_value_unref(value);
+    if (!secret) return fail("the stored value is not text");
+    return secret;
   }
 
   Status write(const std::string& secret) override {

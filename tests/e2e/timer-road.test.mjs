@@ -209,6 +209,9 @@ export const tests = [
         await useTheme(driver, theme);
         await screenshot(driver, `popover-running-${theme}.png`);
       }
+      // No tray rectangle under Xvfb: the popover stands at the screen's left edge, and the form
+      // beside it would lie partly off the screen, where a screenshot of it waits for ever.
+      await driver.command('POST', '/window/rect', { x: 700, y: 100 });
       await fillForm(driver, '0:45');
       await driver.execute(
         `const notes = document.querySelector('.entry-notes');
