@@ -155,7 +155,16 @@ async function screenshot(driver, name) {
   const folder = process.env.TT_E2E_SCREENSHOTS;
   if (!folder) return;
   await mkdir(folder, { recursive: true });
+  // WebKit's screenshot waits for the page's next drawing, and a page at rest draws nothing: one
+  // corner pixel flickers between two transparent colours until the screenshot is taken.
+  await driver.execute(`const dot = document.createElement('div');
+    dot.id = 'e2e-redraw';
+    dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';
+    document.body.append(dot);
+    let odd = false;
+    window.e2eRedraw = setInterval(() => (dot.style.background = (odd = !odd) ? 'rgba(0,0,0,0.01)' : 'rgba(0,0,0,0)'), 30);`);
   const png = await driver.command('GET', '/screenshot');
+  await driver.execute("clearInterval(window.e2eRedraw); document.getElementById('e2e-redraw').remove();");
   await writeFile(join(folder, name), Buffer.from(png, 'base64'));
 }
 
@@ -209,9 +218,6 @@ export const tests = [
         await useTheme(driver, theme);
         await screenshot(driver, `popover-running-${theme}.png`);
       }
-      // No tray rectangle under Xvfb: the popover stands at the screen's left edge, and the form
-      // beside it would lie partly off the screen, where a screenshot of it waits for ever.
-      await driver.command('POST', '/window/rect', { x: 700, y: 100 });
       await fillForm(driver, '0:45');
       await driver.execute(
         `const notes = document.querySelector('.entry-notes');
