@@ -1,8 +1,8 @@
 // Keychain items in the Secret Service, found by the attributes "service" and "account".
 // Locked items and a locked default collection are reported as errors rather than unlocked:
 // an unlock would raise a desktop prompt from a background task.
-// A read is two calls on the bus (search, then the secret of the item found) through the
-// object-path API, instead of the item objects that need calls of their own for each item.
+// Items are handled by their object paths: a read is two calls on the bus (search, then the
+// secret of the item found), where item objects would need calls of their own for each item.
 
 #define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
@@ -30,15 +30,17 @@ Error take_error(GError* error, const char* fallback) {
   return fail(std::move(text));
 }
 
-struct PathList {
-  gchar** paths;
-  ~PathList() { g_strfreev(paths); }
+// The object paths of the matching items, unlocked and locked apart.
+struct Found {
+  gchar** unlocked = nullptr;
+  gchar** locked = nullptr;
+  ~Found() {
+    g_strfreev(unlocked);
+    g_strfreev(locked);
+  }
 };
 
-struct ItemList {
-  GList* items = nullptr;
-  ~ItemList() { g_list_free_full(items, g_object_unref); }
-};
+bool any(gchar** paths) { return paths && paths[0]; }
 
 class SecretServiceItem : public KeychainItem {
  public:
@@ -47,21 +49,15 @@ class SecretServiceItem : public KeychainItem {
   ~SecretServiceItem() override { g_object_unref(service_); }
 
   Result<std::optional<std::string>> read() override {
-    GError* error = nullptr;
-    GHashTable* attributes = new_attributes();
-    gchar** unlocked = nullptr;
-    gchar** locked = nullptr;
-    const gboolean searched = secret_service_search_for_dbus_paths_sync(
-        service_, &kSchema, attributes, nullptr, &unlocked, &locked, &error);
-    g_hash_table_unref(attributes);
-    PathList unlocked_paths{unlocked}, locked_paths{locked};
-    if (!searched) return take_error(error, "the keychain could not be searched");
-    if (!unlocked || !unlocked[0]) {
-      if (locked && locked[0]) return fail(kLocked);
+    Found found;
+    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (!any(found.unlocked)) {
+      if (any(found.locked)) return fail(kLocked);
       return std::optional<std::string>();
     }
+    GError* error = nullptr;
     SecretValue* value =
-        secret_service_get_secret_for_dbus_path_sync(service_, unlocked[0], nullptr, &error);
+        secret_service_get_secret_for_dbus_path_sync(service_, found.unlocked[0], nullptr, &error);
     if (!value) return error ? take_error(error, "the stored value could not be read") : fail(kLocked);
     const gchar* text = secret_value_get_text(value);
     std::optional<std::string> secret;
@@ -95,14 +91,14 @@ class SecretServiceItem : public KeychainItem {
   }
 
   Status remove() override {
-    ItemList found;
-    if (auto searched = search(found, SECRET_SEARCH_NONE); !searched) {
-      return fail(searched.error());
-    }
-    for (GList* it = found.items; it; it = it->next) {
-      GError* error = nullptr;
-      if (!secret_item_delete_sync(SECRET_ITEM(it->data), nullptr, &error)) {
-        return take_error(error, "the item could not be removed");
+    Found found;
+    if (auto searched = search(found); !searched) return fail(searched.error());
+    for (gchar** list : {found.unlocked, found.locked}) {
+      for (gchar** path = list; path && *path; ++path) {
+        GError* error = nullptr;
+        if (!secret_service_delete_item_dbus_path_sync(service_, *path, nullptr, &error)) {
+          return take_error(error, "the item could not be removed");
+        }
       }
     }
     return {};
@@ -118,14 +114,13 @@ class SecretServiceItem : public KeychainItem {
     return attributes;
   }
 
-  Status search(ItemList& found, SecretSearchFlags load) const {
+  Status search(Found& found) const {
     GError* error = nullptr;
     GHashTable* attributes = new_attributes();
-    found.items = secret_service_search_sync(
-        service_, &kSchema, attributes, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | load),
-        nullptr, &error);
+    const gboolean searched = secret_service_search_for_dbus_paths_sync(
+        service_, &kSchema, attributes, nullptr, &found.unlocked, &found.locked, &error);
     g_hash_table_unref(attributes);
-    if (error) return take_error(error, "the keychain could not be searched");
+    if (!searched) return take_error(error, "the keychain could not be searched");
     return {};
   }
 
