@@ -12,17 +12,8 @@ binary=$(readlink -f "$1")
 test_file=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
-export HOME=$(mktemp -d /tmp/home.XXXXXX)
-export XDG_RUNTIME_DIR=$(mktemp -d /tmp/runtime.XXXXXX)
-chmod 700 "$XDG_RUNTIME_DIR"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
+source "$here/../fresh_session.sh"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-
-exec 3< <(Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>&1 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 
 export TT_E2E_BINARY="$binary"
 dbus-run-session -- node "$here/lib/main.mjs" "$test_file"

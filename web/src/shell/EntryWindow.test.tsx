@@ -11,6 +11,12 @@ afterEach(() => {
 
 const flush = () => act(() => new Promise((r) => setTimeout(r, 0)));
 
+/** Moves the fake clock on, letting what falls due run. */
+const advance = (ms: number) =>
+  act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+
 /** Lets pending answers and effects settle while timers are fake. */
 async function settle() {
   for (let i = 0; i < 5; i++) await act(async () => await Promise.resolve());
@@ -84,9 +90,7 @@ describe('EntryWindow', () => {
 
     act(() => screen.getByText('close').click());
     expect(screen.getByTestId('state').textContent).toMatch(/^closing/);
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(100);
-    });
+    await advance(100);
     expect(bridge.sent).toEqual([]);
     // An "entry:open" while closing draws a fresh form and cancels the close.
     payload = '{"day":"2026-12-20","isToday":false,"initial":{"seconds":60}}';
@@ -96,9 +100,7 @@ describe('EntryWindow', () => {
     expect(bridge.sent).toEqual([]);
 
     act(() => screen.getByText('close').click());
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(110);
-    });
+    await advance(110);
     expect(bridge.sent).toEqual([{ label: 'main', event: 'entry:close', payload: null }]);
   });
 
@@ -135,39 +137,29 @@ describe('EntryWindow', () => {
     answerPayload('{"day":"2026-12-20","isToday":false,"initial":null}');
     await settle();
     act(() => bridge.deliver('entry:saved', { token: 1, error: null }));
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(200);
-    });
+    await advance(200);
     expect(screen.getByTestId('state').textContent).toBe('open false 0/0');
     expect(closes()).toBe(0);
 
+    // Closes the form, and asks for the next one just before the close falls due.
+    const closeWhileReadingNext = async () => {
+      act(() => screen.getByText('close').click());
+      await advance(100);
+      reopen();
+      await advance(50);
+    };
+
     // A close falling due while the next payload is still being read waits for it...
-    act(() => screen.getByText('close').click());
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(100);
-    });
-    reopen();
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(50);
-    });
+    await closeWhileReadingNext();
     expect(closes()).toBe(0);
     answerPayload('{"day":"2026-12-19","isToday":false,"initial":null}');
     await settle();
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(200);
-    });
+    await advance(200);
     expect(screen.getByTestId('state').textContent).toBe('open false 0/0');
     expect(closes()).toBe(0);
 
     // ...and still goes out when that read brings no form.
-    act(() => screen.getByText('close').click());
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(100);
-    });
-    reopen();
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(50);
-    });
+    await closeWhileReadingNext();
     answerPayload(null);
     await settle();
     expect(closes()).toBe(1);
