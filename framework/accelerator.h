@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

@@ -21,7 +21,7 @@
 #include "framework/plugins.h"
 #include "framework/tray.h"
 #include "framework/window.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

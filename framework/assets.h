@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

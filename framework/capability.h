@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

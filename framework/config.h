@@ -9,7 +9,7 @@
 #include "framework/assets.h"
 #include "framework/capability.h"
 #include "framework/window.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/geometry.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/geometry.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::fw {
 

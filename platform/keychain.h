@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::platform {
 

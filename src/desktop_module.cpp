@@ -1,6 +1,6 @@
 // Entry point of the desktop module that main loads when no browser started the host.
-#include "src/lib/desktop.h"
+#include "src/desktop.h"
 
 extern "C" __attribute__((visibility("default"))) int tovarin_run_desktop(int argc, char** argv) {
-  return tt::app::run_desktop(argc, argv);
+  return tt::run_desktop(argc, argv);
 }

@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::bench {
 

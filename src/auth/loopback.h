@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::auth {
 

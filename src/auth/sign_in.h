@@ -21,7 +21,7 @@
 #include "src/auth/http.h"
 #include "src/auth/loopback.h"
 #include "src/auth/records.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::auth {
 

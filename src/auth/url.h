@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::auth {
 

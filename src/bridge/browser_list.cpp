@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "src/bridge/browsers.h"
-#include "src/bridge/os_error.h"
+#include "core/os_error.h"
 
 extern char** environ;
 

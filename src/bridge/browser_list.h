@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/bridge/strict_json.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::bridge {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <random>
 
-#include "src/bridge/os_error.h"
+#include "core/os_error.h"
 #include "src/bridge/strict_json.h"
 
 namespace tt::bridge {

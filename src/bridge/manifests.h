@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/bridge/browsers.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::bridge {
 

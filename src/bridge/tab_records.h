@@ -9,7 +9,7 @@
 
 #include "src/bridge/strict_json.h"
 #include "src/db/store.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::bridge {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::db::json {
 

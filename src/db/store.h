@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "src/db/connection.h"
-#include "src/result.h"
+#include "core/result.h"
 
 namespace tt::db {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "src/bridge/os_error.h"
+#include "core/os_error.h"
 #include "src/bridge/tab_records.h"
 #include "src/db/activity.h"
 #include "src/db/settings.h"

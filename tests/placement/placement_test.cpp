@@ -1,4 +1,4 @@
-#include "src/lib/placement.h"
+#include "src/placement/placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { FakeBridge } from '../src/native/fakeBridge';
+import { FakeBridge } from '../src/native/testing/fakeBridge';
 import { installPageBehaviour } from './behaviour';
 import { fatalId, showFatal } from './fatal';
 import { hasPopoverClass, windowOf } from './views';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { nativeCommands } from './commands';
-import { FakeBridge } from './fakeBridge';
+import { FakeBridge } from './testing/fakeBridge';
 import { cachedProjectActivities } from './picker';
 
 function withSettings(values: Record<string, string | null>, failing = false) {

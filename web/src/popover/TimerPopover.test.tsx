@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
 import { nativeCommands } from '../native/commands';
-import { MemoryStore } from './memoryStore';
+import { MemoryStore } from './testing/memoryStore';
 import { startsDrag, TimerPopover, type PopoverServices } from './TimerPopover';
 
 const T0 = 1_750_000_000;

@@ -3,7 +3,7 @@ import { nativeCommands } from '../native/commands';
 import type { Entry } from '../native/types';
 import { emptyTarget } from '../native/types';
 import { formPayload, parseEntryLink, TimerController } from './timerController';
-import { MemoryStore } from './memoryStore';
+import { MemoryStore } from './testing/memoryStore';
 
 const T0 = 1_750_000_000; // a Unix second on 2025-06-15 (TZ Europe/Berlin)
 const target = { ...emptyTarget, project_id: 'p1', activity_id: 'a1' };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FakeBridge } from '../native/fakeBridge';
+import { FakeBridge } from '../native/testing/fakeBridge';
 import { SessionClient } from './session';
 
 function deferred<T>() {

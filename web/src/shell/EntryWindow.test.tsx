@@ -1,6 +1,6 @@
 import { act, cleanup, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '../native/fakeBridge';
+import { FakeBridge } from '../native/testing/fakeBridge';
 import { entryChannel, parsePayload } from './entryChannel';
 import { EntryWindow, type EntryFormProps } from './EntryWindow';
 

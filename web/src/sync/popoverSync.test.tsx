@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, expect, it } from 'vitest';
-import { FakeBridge } from '../native/fakeBridge';
+import { FakeBridge } from '../native/testing/fakeBridge';
 import type { Entry } from '../native/types';
 import { SessionClient } from '../session/session';
 import { popoverSync } from './popoverSync';

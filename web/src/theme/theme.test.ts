@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { FakeBridge } from '../native/fakeBridge';
+import { FakeBridge } from '../native/testing/fakeBridge';
 import { chooseTheme, platformOf, watchTheme } from './theme';
 
 const root = document.documentElement;

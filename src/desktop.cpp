@@ -1,0 +1,71 @@
+#include "src/desktop.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/config.h"
+#include "framework/run.h"
+#include "src/commands/dispatch.h"
+#include "src/shell/second_launch.h"
+#include "src/shell/setup.h"
+#include "src/shell/window_events.h"
+
+namespace tt {
+
+namespace {
+
+// Builds the application context on a thread of its own with an 8 MiB stack.
+std::optional<Result<fw::Context>> context_on_big_stack() {
+  struct Job {
+    std::optional<Result<fw::Context>> context;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
+  pthread_t thread;
+  int error = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        static_cast<Job*>(data)->context.emplace(fw::build_context());
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(error));
+    std::exit(1);
+  }
+  pthread_join(thread, nullptr);
+  return std::move(job.context);
+}
+
+}  // namespace
+
+int run_desktop(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  auto context = context_on_big_stack();
+  if (!context || !*context) {
+    std::fprintf(stderr, "the generated application context failed during creation: %s\n",
+                 context ? (*context).error().c_str() : "no context");
+    return 101;
+  }
+  fw::AppBuilder builder;
+  builder.context = std::move(**context);
+  builder.args = args;
+  for (const auto& arg : args)
+    if (arg == "--automation") builder.automation = true;
+  builder.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
+  builder.window_events = shell::on_window_event;
+  builder.setup = [](fw::App& app) { return shell::setup(app); };
+  builder.exit_requested = shell::on_exit_request;
+  builder.second_instance = shell::on_second_launch;
+  return fw::run(std::move(builder));
+}
+
+}  // namespace tt

@@ -1,0 +1,132 @@
+#include "src/placement/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tt::placement {
+namespace {
+
+constexpr double kMargin = 8.0;         // logical, left, right and top when opening upward
+constexpr double kCaretLimit = 16.0;    // logical, the caret's least distance from an edge
+constexpr double kDetachedInset = 32.0; // logical, the title strip of a detached popover
+
+template <typename Int>
+Int round_clamped(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::round(value);  // halves away from zero
+  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
+  return static_cast<Int>(std::clamp(rounded, lo, hi));
+}
+
+bool contains(const Rect& r, double px, double py) {
+  return px >= r.x && py >= r.y && px < r.x + r.width && py < r.y + r.height;
+}
+
+Rect divided(const Rect& r, double by) { return {r.x / by, r.y / by, r.width / by, r.height / by}; }
+
+const Monitor* monitor_of_tray(const TrayRect& tray, const std::vector<Monitor>& monitors,
+                               std::optional<std::size_t> primary) {
+  for (const auto& m : monitors) {
+    const double factor = tray.logical ? m.scale : 1.0;
+    if (contains(m.bounds, tray.rect.x * factor, tray.rect.y * factor)) return &m;
+  }
+  if (primary && *primary < monitors.size()) return &monitors[*primary];
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t to_position(double value) { return round_clamped<std::int32_t>(value); }
+
+std::uint32_t to_size(double value) { return round_clamped<std::uint32_t>(value); }
+
+double gutter_px(bool on, double scale) { return on ? std::round(kFormGutterLogical * scale) : 0.0; }
+
+std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monitor>& monitors,
+                                  std::optional<std::size_t> primary, std::optional<Point> click,
+                                  double width, double height, double gutter, double scale) {
+  const Monitor* m = monitor_of_tray(tray, monitors, primary);
+  if (!m) return std::nullopt;
+
+  Rect icon = tray.logical ? tray.rect : divided(tray.rect, m->scale);
+  double s = m->scale;
+  Rect area = m->work_area;
+
+  if (click) {
+    const double px = click->x / m->scale, py = click->y / m->scale;
+    for (const auto& r : monitors) {
+      const Rect rl = divided(r.bounds, r.scale);
+      if (!contains(rl, px, py)) continue;
+      const Rect ml = divided(m->bounds, m->scale);
+      icon.x += (rl.x + rl.width) - (ml.x + ml.width);
+      icon.y += rl.y - ml.y;
+      s = r.scale;
+      area = r.work_area;
+      break;
+    }
+  }
+
+  const Rect a = divided(area, s);
+  const double w = width / scale, h = height / scale, g = gutter / scale;
+  const double cx = icon.x + icon.width / 2;
+
+  const double desired = cx - std::max(w - g, 1.0) / 2 - g;
+  const double min_x = a.x + kMargin;
+  const double max_x = std::max(a.x + a.width - w - kMargin, min_x);
+  const double x = std::clamp(desired, min_x, max_x);
+
+  const bool below = (a.y + a.height / 2) > (icon.y + icon.height / 2);
+  const double y = below ? icon.y + icon.height : std::max(icon.y - h, a.y + kMargin);
+
+  return Anchor{x * scale, y * scale, cx * scale, below};
+}
+
+double anchor_right(double width, double scale, double icon_x, double window_x, double gutter) {
+  const double p = (width - gutter) / scale;
+  const double m = std::min(p / 2, kCaretLimit);
+  const double value = (window_x + width - icon_x) / scale;
+  return std::clamp(value, m, std::max(p - m, m));
+}
+
+EntryPlacement entry_placement(double scale, double main_width, double main_height, double main_x,
+                               double main_y, double gutter, bool detached) {
+  const double form = kFormGutterLogical * scale;
+  const double inset = detached ? std::max(std::round(kDetachedInset * scale), 0.0) : 0.0;
+  EntryPlacement p;
+  p.x = to_position(main_x + gutter - form);
+  p.y = to_position(main_y + inset);
+  p.width = to_size(form + std::max(main_width - gutter, 1.0));
+  p.height = std::max<std::uint32_t>(to_size(std::max(main_height - inset, 0.0)), 1);
+  return p;
+}
+
+std::uint32_t form_resized_width(bool open, double scale, double width) {
+  const double delta = open ? gutter_px(true, scale) : -gutter_px(true, scale);
+  return to_size(std::max(width + delta, 1.0));
+}
+
+FormResize form_resize(bool open, double scale, double width, double x, double y, bool detached,
+                       const std::optional<Anchor>& anchor) {
+  FormResize r;
+  r.delta = open ? gutter_px(true, scale) : -gutter_px(true, scale);
+  r.width = form_resized_width(open, scale, width);
+  r.anchored = !detached && anchor.has_value();
+  const double target_x = r.anchored ? anchor->x : x - r.delta;
+  const double target_y = r.anchored ? anchor->y : y;
+  r.shift_x = target_x - x;
+  r.shift_y = target_y - y;
+  return r;
+}
+
+ToggleAction toggle_action(const ToggleInputs& in) {
+  if (!in.signed_in) return ToggleAction::OpenWelcome;
+  if (!in.onboarded) return ToggleAction::OpenGetStarted;
+  if (!in.main_exists) return ToggleAction::Nothing;
+  if (in.visible) return in.detached && !in.focused ? ToggleAction::Present : ToggleAction::Hide;
+  if (in.blur_hide && in.now - *in.blur_hide < kBlurHideGuard) return ToggleAction::Nothing;
+  return ToggleAction::Show;
+}
+
+}  // namespace tt::placement

@@ -1,0 +1,81 @@
+#include "src/shell/setup.h"
+
+#include <iostream>
+#include <memory>
+
+#include "src/bridge/manifests.h"
+#include "src/bridge/safari_reader.h"
+#include "src/db/store.h"
+#include "src/shell/hotkeys.h"
+#include "src/shell/popover_placement.h"
+#include "src/shell/session_windows.h"
+#include "src/shell/session_state.h"
+#include "src/shell/startup_values.h"
+#include "src/shell/state.h"
+#include "src/shell/tray/tray_menu.h"
+#include "src/shot/shot.h"
+#include "src/sleep/sleep.h"
+#include "src/watch/sampler.h"
+
+namespace tt::shell {
+namespace {
+
+// What the popover needs of the rest of the shell.
+void register_popover_links(fw::App& app) {
+  auto links = std::make_shared<PopoverLinks>();
+  links->has_session = [] { return signed_in(); };
+  links->onboarding_done = [&app] { return onboarding_is_done(app); };
+  links->open_welcome = [&app] { open_welcome(app); };
+  links->open_get_started = [&app] { open_get_started(app); };
+  app.manage(std::move(links));
+}
+
+void restore_size(fw::App& app, const std::optional<SavedSize>& size) {
+  if (!size) return;
+  if (auto main = app.window("main")) (void)main->set_logical_size({size->width, size->height});
+}
+
+}  // namespace
+
+void start_background(fw::App& app) {
+  sleep::imp::watch(app);
+  bridge::safari::watch(app);
+  bridge::refresh_manifests();
+  watch::spawn(app);
+  shot::spawn(app);
+}
+
+Status setup(fw::App& app, const StartBackground& start) {
+  auto folder = app.app_data_dir();
+  if (!folder) return fail(folder.error());
+  auto connection = db::open(*folder / db::kStoreFileName);
+  if (!connection) return fail(connection.error());
+
+  auto values = read_startup_values(*connection, [] { return signed_in(); });
+  if (!values) return fail(values.error());
+
+  app.manage(std::make_shared<db::Db>(std::move(*connection)));
+  register_window_states(app);
+  register_popover_links(app);
+
+  register_shell_states(app);
+  restore_size(app, values->window_size);
+
+  start(app);
+
+  if (auto tray = build_tray(app); !tray) return tray;
+
+  app.listen("session-changed", [&app](const fw::Json&) { apply_session_state(app); });
+  if (!values->signed_in) {
+    open_welcome(app);
+  } else if (!values->onboarded) {
+    open_get_started(app);
+  }
+  (void)app.set_activation_policy(values->dock_icon ? fw::ActivationPolicy::Regular : fw::ActivationPolicy::Accessory);
+  register_hotkeys(app, values->hotkey, values->show_hotkey, std::cerr);
+  return {};
+}
+
+void on_exit_request(fw::App& app) { sleep::stop_running_timer_if(app, sleep::kStopOnQuit); }
+
+}  // namespace tt::shell

@@ -1,0 +1,69 @@
+#pragma once
+// Drives `dispatch_command` as a page does, on the fake application with a real store file.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/fake/fake_app.h"
+#include "src/db/store.h"
+#include "src/commands/dispatch.h"
+#include "src/shell/session_state.h"
+#include "src/shell/state.h"
+#include "tests/db/temp_folder.h"
+
+namespace tt::commands::testing {
+
+using namespace tt::shell;
+
+struct Reply {
+  bool handled = false;
+  bool answered = false;
+  bool ok = false;
+  fw::Json payload;  // the answer, or the rejection text
+  std::string text() const { return payload.is_string() ? payload.get<std::string>() : payload.dump(); }
+};
+
+class ShellFixture {
+ public:
+  ShellFixture() : app(folder.path()) {}
+  ~ShellFixture() { set_sign_in_check({}); }
+
+  // Opens the store in the temp folder and registers it with the other state objects.
+  std::shared_ptr<db::Db> open_store() {
+    auto connection = db::open(folder / "time.sqlite");
+    if (!connection) return nullptr;
+    db = std::make_shared<db::Db>(std::move(*connection));
+    app.manage(db);
+    register_window_states(app);
+    register_shell_states(app);
+    return db;
+  }
+
+  void sign_in_as(bool signed_in) {
+    set_sign_in_check([signed_in] { return signed_in; });
+  }
+
+  Reply call(const std::string& command, fw::Json args = fw::Json::object()) {
+    auto reply = std::make_shared<Reply>();
+    fw::Invoke invoke{command, std::move(args), "main",
+                      fw::Resolver([reply](bool ok, const fw::Json& payload) {
+                        reply->answered = true;
+                        reply->ok = ok;
+                        reply->payload = payload;
+                      })};
+    reply->handled = dispatch_command(app, invoke);
+    return *reply;
+  }
+
+  std::optional<std::string> meta(const std::string& key) {
+    auto value = db->with([&](db::Connection& c) { return db::meta_get(c, key); });
+    return value.ok() ? *value : std::nullopt;
+  }
+
+  db::testing::TempFolder folder;
+  fw::fake::FakeApp app;
+  std::shared_ptr<db::Db> db;
+};
+
+}  // namespace tt::commands::testing
