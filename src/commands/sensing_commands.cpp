@@ -15,9 +15,9 @@ Status shots_clear_all(fw::App& app, db::Db& db) {
   auto taken = db.with([](db::Connection& connection) {
     return db::shots_take_before(connection, std::numeric_limits<std::int64_t>::max());
   });
-  if (!taken) return fail(taken.error());
+  if (!taken) return taken.failure();
   auto folder = shot::shots_dir(app);
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   std::error_code error;
   std::filesystem::directory_iterator entries(*folder, error);
   if (error) return {};
@@ -33,7 +33,7 @@ Status shots_clear_all(fw::App& app, db::Db& db) {
 
 Result<std::string> shot_dir(fw::App& app) {
   auto folder = shot::shots_dir(app);
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   return folder->string();
 }
 

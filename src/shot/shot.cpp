@@ -10,14 +10,14 @@
 #include <random>
 #include <thread>
 
+#include "core/clock.h"
 #include "core/os_error.h"
-#include "src/bridge/tab_records.h"
+#include "core/worker.h"
 #include "src/db/activity.h"
 #include "src/db/settings.h"
 #include "src/db/shots.h"
 #include "src/shot/image.h"
 #include "src/watch/sampler_tick.h"
-#include "src/watch/thread.h"
 
 namespace tt::shot {
 namespace {
@@ -50,7 +50,7 @@ std::string file_name(std::int64_t now) {
 // Writes the whole file, readable by the user only.
 Status write_private_file(const std::filesystem::path& path, const std::string& data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(bridge::os_error_text(errno));
+  if (fd < 0) return fail(os_error_text(errno));
   ::fchmod(fd, 0600);
   std::size_t done = 0;
   while (done < data.size()) {
@@ -59,11 +59,11 @@ Status write_private_file(const std::filesystem::path& path, const std::string& 
     if (n < 0) {
       int error = errno;
       ::close(fd);
-      return fail(bridge::os_error_text(error));
+      return fail(os_error_text(error));
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return fail(bridge::os_error_text(errno));
+  if (::close(fd) != 0) return fail(os_error_text(errno));
   return {};
 }
 
@@ -71,13 +71,13 @@ Status write_private_file(const std::filesystem::path& path, const std::string& 
 
 Result<std::filesystem::path> shots_dir(fw::App& app) {
   auto base = app.app_data_dir();
-  if (!base) return fail(base.error());
+  if (!base) return base.failure();
   std::filesystem::path folder = *base / "shots";
   std::error_code error;
   std::filesystem::create_directories(*base, error);
-  if (error) return fail(bridge::os_error_text(error));
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(bridge::os_error_text(errno));
-  if (!std::filesystem::is_directory(folder, error)) return fail(bridge::os_error_text(error ? error.value() : ENOTDIR));
+  if (error) return fail(os_error_text(error));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(os_error_text(errno));
+  if (!std::filesystem::is_directory(folder, error)) return fail(os_error_text(error ? error.value() : ENOTDIR));
   return folder;
 }
 
@@ -126,11 +126,11 @@ std::optional<TickContext> tick_context(fw::App& app, platform::IdleProbe& idle)
 
 Result<std::string> capture(const std::filesystem::path& folder) {
   auto image = platform::capture_front_display();
-  if (!image) return fail(image.error());
+  if (!image) return image.failure();
   auto jpeg = encode_jpeg(half_size(*image), kJpegQuality);
-  if (!jpeg) return fail(jpeg.error());
-  std::string name = file_name(bridge::unix_now());
-  if (auto written = write_private_file(folder / name, *jpeg); !written) return fail(written.error());
+  if (!jpeg) return jpeg.failure();
+  std::string name = file_name(unix_now());
+  if (auto written = write_private_file(folder / name, *jpeg); !written) return written.failure();
   return name;
 }
 
@@ -154,13 +154,13 @@ void ShotThread::tick(std::int64_t now) {
 }
 
 void spawn(fw::App& app) {
-  watch::spawn_detached([&app] {
+  spawn_detached_or_abort([&app] {
     auto folder = shots_dir(app);
     if (!folder) return;
-    ShotThread thread(app, *folder, bridge::unix_now(), platform::make_idle_probe());
+    ShotThread thread(app, *folder, unix_now(), platform::make_idle_probe());
     for (;;) {
       std::this_thread::sleep_for(std::chrono::seconds(30));
-      thread.tick(bridge::unix_now());
+      thread.tick(unix_now());
     }
   });
 }
