@@ -17,6 +17,8 @@ inline constexpr std::string_view kTabKey = "browser_tab";
 inline constexpr std::string_view kTabsKey = "browser_tabs";
 // Open tabs older than this many seconds count as none.
 inline constexpr std::int64_t kOpenTabsMaxAge = 1800;
+// Open tabs stamped further ahead of the reader's clock than this are stale too.
+inline constexpr std::int64_t kOpenTabsMaxAhead = 60;
 
 // The record texts: compact JSON with sorted keys.
 std::string tab_record(std::string_view url, std::string_view title, std::string_view app_key, std::int64_t at);
