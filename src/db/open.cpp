@@ -154,7 +154,7 @@ Status migrate(Connection& connection) {
 
 Result<Connection> open(const std::filesystem::path& path) {
   if (path.has_parent_path()) {
-    if (auto made = create_folders(path.parent_path()); !made) return fail(made.error());
+    if (auto made = create_folders(path.parent_path()); !made) return made.failure();
   }
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -166,7 +166,7 @@ Result<Connection> open(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, 5000);
-  if (auto migrated = migrate(connection); !migrated) return fail(migrated.error());
+  if (auto migrated = migrate(connection); !migrated) return migrated.failure();
   return connection;
 }
 
