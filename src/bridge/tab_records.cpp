@@ -60,7 +60,7 @@ Json open_tabs_answer(const std::optional<std::string>& stored, std::int64_t now
         (at->is_number_unsigned() ? at->get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max() : true))
       age = saturating_age(now, at->get<std::int64_t>());
   }
-  if (age > kOpenTabsMaxAge) return Json::array();
+  if (age > kOpenTabsMaxAge || age < -kOpenTabsMaxAhead) return Json::array();
   auto tabs = record->find("tabs");
   if (tabs == record->end() || !tabs->is_array()) return Json::array();
   return *tabs;

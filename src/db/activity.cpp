@@ -92,7 +92,11 @@ Result<std::vector<ActivityRow>> activity_for_range(Db& db, std::int64_t from, s
   return db.with([&](Connection& c) -> Result<std::vector<ActivityRow>> {
     auto statement = c.prepare(
         "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
-        "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
+        "WHERE ended_at > ?1 AND started_at < ?2 "
+        // No block is longer than the longest one, so a block ending after ?1 started after ?1
+        // minus that length: a lower bound for the scan of idx_activity_span.
+        "AND started_at > ?1 - (SELECT COALESCE(MAX(ended_at - started_at), 0) FROM activity) "
+        "ORDER BY started_at");
     if (!statement) return fail(statement.error());
     return statement->bind_all(from, to).collect<ActivityRow>(fill_activity);
   });

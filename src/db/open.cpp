@@ -62,6 +62,7 @@ CREATE TABLE IF NOT EXISTS activity (
   ended_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS idx_activity_span ON activity (started_at);
+CREATE INDEX IF NOT EXISTS idx_activity_length ON activity (ended_at - started_at);
 CREATE TABLE IF NOT EXISTS screenshots (
   id INTEGER PRIMARY KEY,
   taken_at INTEGER NOT NULL,

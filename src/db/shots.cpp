@@ -54,6 +54,12 @@ Result<std::vector<std::string>> shots_take_before(Connection& connection, std::
   return take_paths(connection, "WHERE taken_at < ?1", cutoff);
 }
 
+Result<std::vector<std::string>> shot_paths(Connection& connection) {
+  auto select = connection.prepare("SELECT path FROM screenshots");
+  if (!select) return fail(select.error());
+  return select->collect<std::string>(fill_path);
+}
+
 Result<std::vector<std::string>> shots_take_of_app(Connection& connection, std::string_view app_key) {
   return take_paths(connection, "WHERE app_key = ?1", app_key);
 }
