@@ -56,7 +56,7 @@ bool onboarding_is_done(fw::App& app) {
 
 void apply_session_state(fw::App& app) {
   sync_tray_items(app);
-  if (signed_in()) {
+  if (signed_in(app)) {
     if (!onboarding_is_done(app)) open_get_started(app);
     if (auto welcome = app.window("welcome")) (void)welcome->close();
     return;
