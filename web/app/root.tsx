@@ -5,6 +5,7 @@ import { EntryForm } from '../src/entry/EntryForm';
 import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
+import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
@@ -58,6 +59,7 @@ export function startPage(win: Window = window, bridge: NativeBridge = pageBridg
   const label = windowOf(win.location.search);
   if (hasPopoverClass(label)) doc.body.classList.add('window--popover');
   installPageBehaviour(win);
+  stillWhenHidden(doc);
   void watchTheme(bridge);
   installFatalHandlers(bridge, win);
   const root = doc.getElementById('root');

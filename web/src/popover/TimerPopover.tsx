@@ -11,6 +11,8 @@ import { entryClose, entrySave, entrySaved } from '../shell/entryChannel';
 import { weekDays } from '../util/calendar';
 import { formatHours } from '../util/duration';
 import { isMac, isTextField, undoChord } from '../util/keyboard';
+import { startClock } from './clock';
+import { clockTexts, useDrawnState } from './drawnState';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
 import { emptyLookups, entryRows, liveDayTotals, lookupsOf, type Lookups } from './weekModel';
@@ -39,7 +41,7 @@ export interface PopoverServices {
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
-function useController(s: PopoverServices, onSignedOut: () => void) {
+function useController(s: PopoverServices, onSignedOut: () => void, textsOf: (state: TimerState) => string) {
   const controller = useMemo(
     () =>
       new TimerController({
@@ -52,9 +54,7 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
       }),
     [],
   );
-  const [state, setState] = useState<TimerState>(controller.state);
-  useEffect(() => controller.subscribe(setState), [controller]);
-  return [controller, state] as const;
+  return [controller, useDrawnState(controller, textsOf)] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -82,6 +82,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const [offlineRefresh, setOfflineRefresh] = useState(false);
   const [lookups, setLookups] = useState<Lookups>(emptyLookups);
   const [week, setWeek] = useState<Map<string, Entry[]>>(new Map());
+  const weekRef = useRef(week);
+  weekRef.current = week;
   const appRef = useRef<HTMLElement>(null);
 
   const signOut = useCallback(() => {
@@ -89,7 +91,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, () => signOut());
+  const [controller, state] = useController(s, () => signOut(), (st) => clockTexts(st, weekRef.current));
 
   const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
@@ -176,15 +178,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     window.addEventListener('focus', gained);
     window.addEventListener('blur', lost);
     window.addEventListener('resize', sized);
-    const clock = setInterval(() => controller.tick(), 1000);
-    const day = setInterval(() => controller.rollover(), 60_000);
+    const stopClock = startClock(controller);
     if (document.visibilityState === 'visible') restartEntrance(appRef.current);
     return () => {
       window.removeEventListener('focus', gained);
       window.removeEventListener('blur', lost);
       window.removeEventListener('resize', sized);
-      clearInterval(clock);
-      clearInterval(day);
+      stopClock();
     };
   }, []);
 
@@ -204,7 +204,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     void controller.syncAndReload();
   }, [signedIn]);
 
-  const primaryRunning = state.primary != null;
+  // Followed while hidden too: the pass interval does not wait for the popover to draw.
+  const [primaryRunning, setPrimaryRunning] = useState(() => controller.state.primary != null);
+  useEffect(() => controller.subscribe((st) => setPrimaryRunning(st.primary != null)), [controller]);
   const passTimerRef = useRef<{ update(f: boolean, p: boolean): void } | null>(null);
   useEffect(() => {
     if (!signedIn || !s.passTimer) return;
