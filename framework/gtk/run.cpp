@@ -77,7 +77,7 @@ int run(AppBuilder builder) {
 
   for (int signal : {SIGTERM, SIGINT})
     g_unix_signal_add(signal, [](gpointer self) -> gboolean {
-      static_cast<GtkApp*>(self)->request_exit(0);
+      (void)static_cast<GtkApp*>(self)->request_exit(0);
       return G_SOURCE_CONTINUE;
     }, &app);
 

@@ -64,6 +64,7 @@ CREATE TABLE IF NOT EXISTS activity (
   ended_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS idx_activity_span ON activity (started_at);
+CREATE INDEX IF NOT EXISTS idx_activity_length ON activity (ended_at - started_at);
 CREATE TABLE IF NOT EXISTS screenshots (
   id INTEGER PRIMARY KEY,
   taken_at INTEGER NOT NULL,
@@ -162,7 +163,7 @@ Status migrate(Connection& connection) {
 
 Result<Connection> open(const std::filesystem::path& path) {
   if (path.has_parent_path()) {
-    if (auto made = create_folders(path.parent_path()); !made) return fail(made.error());
+    if (auto made = create_folders(path.parent_path()); !made) return made.failure();
   }
   create_private_file(path);
   sqlite3* handle = nullptr;
@@ -175,7 +176,7 @@ Result<Connection> open(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, 5000);
-  if (auto migrated = migrate(connection); !migrated) return fail(migrated.error());
+  if (auto migrated = migrate(connection); !migrated) return migrated.failure();
   return connection;
 }
 
