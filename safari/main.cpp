@@ -7,7 +7,7 @@
 #include <string>
 
 #include "safari/handler.h"
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string read_input() {
 }  // namespace
 
 int main() {
-  auto context = tt::bridge::parse_strict(read_input());
+  auto context = tt::parse_strict(read_input());
   tt::safari::SafariWebExtensionHandler handler;
   const std::string answer = handler.begin_request(context.value_or(nullptr)).dump() + "\n";
   std::fwrite(answer.data(), 1, answer.size(), stdout);

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "framework/app.h"
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 namespace tt::bridge::safari {
 

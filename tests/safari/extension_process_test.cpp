@@ -50,6 +50,7 @@ TEST(ExtensionProcess, InputThatIsNoRequestIsAnsweredAndStoresNothing) {
       R"({"inputItems":[{"userInfo":{"message":{"type":"tab","type":"tab"}}}]})",
       "{\"inputItems\":[{\"userInfo\":{\"message\":{\"type\":\"tab\",\"url\":\"\xff\"}}}]}",
       R"({"inputItems":[{"userInfo":{"message":{"type":"tab"}}}]} trailing)",
+      "\xEF\xBB\xBF" R"({"inputItems":[{"userInfo":{"message":{"type":"tab"}}}]})",
   };
   TempDir home;
   for (const auto& input : inputs) {

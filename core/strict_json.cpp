@@ -1,10 +1,10 @@
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-namespace tt::bridge {
+namespace tt {
 namespace {
 
 // Builds the value from the parser's events and stops the parse at the first event it refuses.
@@ -26,7 +26,10 @@ class StrictBuilder {
 
   bool start_object(std::size_t) { return open(Json::object()); }
   bool key(string_t& k) {
-    if (!keys_.back().insert(k).second) return false;
+    if (!keys_.back().insert(k).second) {
+      duplicate_ = std::move(k);
+      return false;
+    }
     key_ = std::move(k);
     return true;
   }
@@ -40,6 +43,7 @@ class StrictBuilder {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
   Json take() { return std::move(root_); }
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
 
  private:
   // Places a finished value into the open container (or as the root) and returns where it went.
@@ -75,22 +79,31 @@ class StrictBuilder {
   std::vector<Json*> stack_;
   std::vector<std::set<std::string>> keys_;
   std::string key_;
+  std::optional<std::string> duplicate_;
 };
 
 }  // namespace
 
-std::optional<Json> parse_strict(std::string_view text) {
-  // The parser takes a NUL byte for the end of input; valid JSON never holds one unescaped.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+Result<Json> read_strict_json(std::string_view text) {
+  // The parser takes a NUL byte for the end of input, and skips a byte-order mark; valid JSON
+  // holds neither.
+  if (text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF")) return fail("invalid JSON");
   StrictBuilder builder;
   bool ok = false;
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
   } catch (const Json::exception&) {
-    return std::nullopt;
+    return fail("invalid JSON");
   }
-  if (!ok) return std::nullopt;
+  if (builder.duplicate()) return fail("duplicate field `" + *builder.duplicate() + "`");
+  if (!ok) return fail("invalid JSON");
   return builder.take();
 }
 
-}  // namespace tt::bridge
+std::optional<Json> parse_strict(std::string_view text) {
+  auto value = read_strict_json(text);
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+}  // namespace tt
