@@ -7,7 +7,7 @@
 #include <string>
 
 #include "safari/handler.h"
-#include "core/strict_json.h"
+#include "safari/request.h"
 
 namespace {
 
@@ -30,9 +30,10 @@ std::string read_input() {
 }  // namespace
 
 int main() {
-  auto context = tt::parse_strict(read_input());
+  const std::string input = read_input();
+  auto request = tt::safari::read_request(input);
   tt::safari::SafariWebExtensionHandler handler;
-  const std::string answer = handler.begin_request(context.value_or(nullptr)).dump() + "\n";
+  const std::string answer = handler.begin_request(request.value_or(tt::safari::Request{})).dump() + "\n";
   std::fwrite(answer.data(), 1, answer.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
