@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
 #include "safari/request.h"
 #include "src/bridge/safari_group.h"
 
@@ -25,10 +24,11 @@ std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::er
 
 }  // namespace
 
-HandlerSystem default_system() {
+HandlerSystem default_system(std::function<void(std::string_view)> post_signal) {
   return HandlerSystem{
       [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); },
       [](const std::string& line) { ::syslog(LOG_ERR, "%s", line.c_str()); },
+      std::move(post_signal),
   };
 }
 
@@ -64,7 +64,7 @@ void SafariWebExtensionHandler::handle(const Json& message, std::optional<std::s
     record["at"] = now();
     (void)defaults->set(group::kActiveTabKey, record);
   }
-  platform::post_shared_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
+  system_.post_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
 }
 
 }  // namespace tt::safari

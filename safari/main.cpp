@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux/native.h"
 #include "safari/handler.h"
 #include "safari/request.h"
 
@@ -32,7 +33,7 @@ std::string read_input() {
 int main() {
   const std::string input = read_input();
   auto request = tt::safari::read_request(input);
-  tt::safari::SafariWebExtensionHandler handler;
+  tt::safari::SafariWebExtensionHandler handler(tt::safari::default_system(tt::platform::native::post_shared_signal));
   const std::string answer = handler.begin_request(request.value_or(tt::safari::Request{})).dump() + "\n";
   std::fwrite(answer.data(), 1, answer.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

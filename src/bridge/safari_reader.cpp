@@ -3,7 +3,6 @@
 #include <map>
 
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
 #include "src/bridge/safari_group.h"
 #include "src/bridge/tab_records.h"
 #include "src/db/store.h"
@@ -85,10 +84,10 @@ class OpenTabsReader : public SaxHandlerBase {
 
 }  // namespace
 
-void watch(fw::App& app) {
+void watch(fw::App& app, const platform::Backends& backends) {
   fw::App* handle = &app;
-  platform::observe_shared_signal(kTabChanged, [handle] { on_change(handle); });
-  platform::observe_shared_signal(kTabsChanged, [handle] { on_tabs_change(handle); });
+  backends.observe_shared_signal(kTabChanged, [handle] { on_change(handle); });
+  backends.observe_shared_signal(kTabsChanged, [handle] { on_tabs_change(handle); });
 }
 
 std::optional<std::pair<std::string, std::string>> read_tab() {

@@ -28,7 +28,8 @@ class Handler : public ::testing::Test {
   // The request as the extension process reads it from its input.
   Json run(const Json& context) {
     SafariWebExtensionHandler handler(
-        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); }});
+        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); },
+         platform::fake::post_shared_signal});
     const std::string text = context.dump();
     return handler.begin_request(read_request(text).value());
   }
