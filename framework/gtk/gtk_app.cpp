@@ -44,18 +44,16 @@ struct DropGuard {
 void finish_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& mime,
                  std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* copy = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, reason);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, soup_headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
@@ -384,11 +382,9 @@ void GtkApp::serve_local_file(WebKitURISchemeRequest* request) {
   content << in.rdbuf();
   if (!in) return forbidden();
   gboolean uncertain = FALSE;
-  char* type = g_content_type_guess(file->c_str(), nullptr, 0, &uncertain);
-  char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
+  g_autofree char* type = g_content_type_guess(file->c_str(), nullptr, 0, &uncertain);
+  g_autofree char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
   std::string mime_text = mime ? mime : "application/octet-stream";
-  g_free(mime);
-  g_free(type);
   finish_with(request, 200, "OK", mime_text, content.str(), {{"Access-Control-Allow-Origin", kAppOrigin}});
 }
 
@@ -396,10 +392,9 @@ void GtkApp::serve_local_file(WebKitURISchemeRequest* request) {
 
 void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   auto* app = static_cast<GtkApp*>(self);
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, app->context_.info.name.c_str());
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   // The application ends with the driver's session.
   g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.

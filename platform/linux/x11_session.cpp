@@ -11,14 +11,6 @@
 namespace tt::platform::x11 {
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> take(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
-
 std::vector<std::string> data_dirs() {
   std::vector<std::string> dirs;
   const char* home = std::getenv("HOME");
