@@ -190,42 +190,18 @@ Status GtkApp::set_activation_policy(ActivationPolicy) { return {}; }
 
 // --- events --------------------------------------------------------------------------------
 
-Status GtkApp::emit(const std::string& event, const Json& payload) {
-  post([this, event, payload] { deliver(nullptr, event, payload); });
+Status GtkApp::send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) {
+  std::optional<std::string> only = label ? std::optional<std::string>(*label) : std::nullopt;
+  post([this, only, event, payload] {
+    std::string script;
+    for (auto& window : windows()) {
+      auto* web = static_cast<WebWindow*>(window.get());
+      if ((only && web->label() != *only) || !web->page_listens(event)) continue;
+      if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + payload.text() + ")";
+      web->run_script(script);
+    }
+  });
   return {};
-}
-
-Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  post([this, label, event, payload] { deliver(&label, event, payload); });
-  return {};
-}
-
-void GtkApp::deliver(const std::string* label, const std::string& event, const Json& payload) {
-  std::string script;
-  for (auto& window : windows()) {
-    auto* web = static_cast<WebWindow*>(window.get());
-    if ((label && web->label() != *label) || !web->page_listens(event)) continue;
-    if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + dump(payload) + ")";
-    web->run_script(script);
-  }
-  std::vector<std::function<void(const Json&)>> heard;
-  {
-    std::lock_guard lock(listeners_mutex_);
-    for (auto& [id, listener] : listeners_)
-      if (listener.first == event) heard.push_back(listener.second);
-  }
-  for (auto& handler : heard) handler(payload);
-}
-
-ListenerId GtkApp::listen(const std::string& event, std::function<void(const Json&)> handler) {
-  std::lock_guard lock(listeners_mutex_);
-  listeners_[next_listener_] = {event, std::move(handler)};
-  return next_listener_++;
-}
-
-void GtkApp::unlisten(ListenerId id) {
-  std::lock_guard lock(listeners_mutex_);
-  listeners_.erase(id);
 }
 
 // --- windows -------------------------------------------------------------------------------
@@ -319,8 +295,8 @@ void GtkApp::page_message(WebWindow& window, const std::string& text) {
   }
   std::uint64_t id = message["id"].get<std::uint64_t>();
   std::uint64_t generation = window.page_generation();
-  Resolver resolver([this, label, id, generation](bool ok, const Json& payload) {
-    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + dump(payload) + ")";
+  Resolver resolver([this, label, id, generation](bool ok, const JsonText& payload) {
+    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + payload.text() + ")";
     post([this, label, generation, script] {
       auto target = std::static_pointer_cast<WebWindow>(this->window(label));
       if (target && target->page_generation() == generation) target->run_script(script);
