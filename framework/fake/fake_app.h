@@ -26,7 +26,7 @@ class FakeApp : public App {
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
-  void request_exit(int status) override;
+  Status request_exit(int status) override;
   void restart() override;
   const AppInfo& info() const override;
   Status set_activation_policy(ActivationPolicy policy) override;
@@ -73,6 +73,8 @@ class FakeApp : public App {
   void drain();
   std::vector<SentEvent> events() const;
   std::optional<int> exit_status() const;
+  // From now on exit requests and blocking invokes fail, as after the loop ended.
+  void end_loop();
   void set_data_dir_error(std::string message);
 
  private:
@@ -84,6 +86,7 @@ class FakeApp : public App {
   std::vector<SentEvent> events_;
   std::deque<std::function<void()>> tasks_;
   std::optional<int> exit_status_;
+  bool loop_ended_ = false;
   bool restart_requested_ = false;
   AppInfo info_{"Tovarin Time", "1.0.45", "ai.morvik.tovarin.time"};
   std::optional<ActivationPolicy> policy_;

@@ -72,6 +72,7 @@ Status FakeTray::set_title_image(const Image& image) {
   std::lock_guard lock(mutex_);
   if (auto st = check("set_title_image"); !st) return st;
   title_image_ = image;
+  ++title_image_sets_;
   return {};
 }
 
@@ -108,6 +109,21 @@ Result<std::optional<Rect>> FakeTray::rect() const {
   std::lock_guard lock(mutex_);
   if (auto st = check("rect"); !st) return st.failure();
   return rect_;
+}
+
+TrayStyle FakeTray::style() const {
+  std::lock_guard lock(mutex_);
+  return style_;
+}
+
+void FakeTray::set_style(TrayStyle style) {
+  std::lock_guard lock(mutex_);
+  style_ = std::move(style);
+}
+
+int FakeTray::title_image_sets() const {
+  std::lock_guard lock(mutex_);
+  return title_image_sets_;
 }
 
 void FakeTray::set_rect(std::optional<Rect> rect) {

@@ -165,13 +165,18 @@ int GtkApp::run_loop() {
   return exit_status_.value_or(0);
 }
 
-void GtkApp::request_exit(int status) {
+Status GtkApp::request_exit(int status) {
+  {
+    std::lock_guard lock(tasks_mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
   post([this, status] {
     if (exit_status_) return;
     exit_status_ = status;
     if (handlers_.exit_requested) handlers_.exit_requested(*this);
     gtk_main_quit();
   });
+  return {};
 }
 
 void GtkApp::restart() {
@@ -372,7 +377,7 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
   webkit_application_info_set_name(info, app->context_.info.name.c_str());
   webkit_automation_session_set_application_info(session, info);
   // The application ends with the driver's session.
-  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
+  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { (void)static_cast<GtkApp*>(self)->request_exit(0); }, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                      auto* app = static_cast<GtkApp*>(self);

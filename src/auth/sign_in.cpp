@@ -73,9 +73,16 @@ std::int64_t SignIn::clock() const { return options_.clock(); }
 
 void SignIn::login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
   auto self = shared_from_this();
+  // The caller hears its answer before anyone hears "session-changed": the shell closes the
+  // sign-in window on that event, and the window's own answer must not be lost to it.
+  Answer<Session> answer_then_announce = [&app, done = std::move(done)](Result<Session> result) {
+    const bool signed_in = result.ok();
+    done(std::move(result));
+    if (signed_in) (void)app.emit("session-changed", nullptr);
+  };
   run_command<Session>([self, &app, origin = std::move(origin), client_id = std::move(client_id)] {
     return self->login_now(app, origin, client_id);
-  }, std::move(done));
+  }, std::move(answer_then_announce));
 }
 
 void SignIn::refresh(std::string origin, std::string client_id, Answer<Session> done) {
@@ -141,7 +148,6 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
     std::lock_guard lock(session_mutex_);
     session_ = session;
   }
-  (void)app.emit("session-changed", nullptr);
   return session;
 }
 

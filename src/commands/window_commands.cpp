@@ -14,6 +14,7 @@
 #include "src/db/settings.h"
 #include "src/shell/session_windows.h"
 #include "src/shell/state.h"
+#include "src/tray_badge/tray_badge.h"
 
 #ifndef TOVARIN_PACKAGE_KIND
 #define TOVARIN_PACKAGE_KIND ""
@@ -72,6 +73,12 @@ Status write_whole_file(const std::filesystem::path& path, const std::string& co
 }
 
 }  // namespace
+
+Status tray_text(fw::App& app, const std::optional<std::string>& text, const std::optional<bool>& running) {
+  auto tray = app.tray("main");
+  if (!tray) return {};
+  return tray_badge::set(app, *tray, text.value_or(""), running.value_or(false));
+}
 
 void hide_window(fw::App& app) {
   if (auto main = app.window("main")) (void)main->hide();

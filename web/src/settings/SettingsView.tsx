@@ -6,6 +6,7 @@ import { frameworkOps } from '../native/framework';
 import { serviceOrigin } from '../native/origin';
 import type { Goto } from '../native/types';
 import { SessionClient, sessionChanged } from '../session/session';
+import { normaliseTheme, themeChanged } from '../theme/theme';
 import { AccountTab } from './AccountTab';
 import { GeneralTab } from './GeneralTab';
 import { IdleTab } from './IdleTab';
@@ -48,10 +49,13 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
     };
     reload();
     window.addEventListener('focus', reload);
-    const stop = subscribe(s.bridge, sessionChanged, reload);
+    const stops = [
+      subscribe(s.bridge, sessionChanged, reload),
+      subscribe(s.bridge, themeChanged, (theme) => apply({ theme: normaliseTheme(theme) })),
+    ];
     return () => {
       window.removeEventListener('focus', reload);
-      stop();
+      stops.forEach((stop) => stop());
     };
   }, []);
 
@@ -96,7 +100,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
         <div class="settings-content settings-card-empty" />
       ) : tab === 'activity' ? (
         <div class="settings-content settings-content--full">
-          <TrackingTab bridge={s.bridge} host="activity" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} />
+          <TrackingTab bridge={s.bridge} host="activity" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} onOpenTab={setTab} />
         </div>
       ) : (
         <div class="settings-content" role="tabpanel" aria-label={tabLabel(tab)}>
@@ -104,7 +108,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
           {tab === 'general' && <GeneralTab {...props} reloads={reloads} />}
           {tab === 'shortcuts' && <ShortcutsTab {...props} />}
           {tab === 'idle' && <IdleTab {...props} />}
-          {tab === 'tracking' && <TrackingTab bridge={s.bridge} host="tracking" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} />}
+          {tab === 'tracking' && <TrackingTab bridge={s.bridge} host="tracking" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} onOpenTab={setTab} />}
           {tab === 'reminders' && <RemindersTab {...props} />}
           {tab === 'account' && <AccountTab {...props} />}
         </div>
