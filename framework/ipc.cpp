@@ -14,12 +14,12 @@ struct Resolver::Shared {
 
 Resolver::Resolver(Sink sink) : shared_(std::make_shared<Shared>()) { shared_->sink = std::move(sink); }
 
-void Resolver::resolve(const Json& value) const {
+void Resolver::resolve(const JsonText& value) const {
   if (!shared_->answered.exchange(true)) shared_->sink(true, value);
 }
 
 void Resolver::reject(const std::string& message) const {
-  if (!shared_->answered.exchange(true)) shared_->sink(false, Json(message));
+  if (!shared_->answered.exchange(true)) shared_->sink(false, JsonText(message));
 }
 
 bool Resolver::answered() const { return shared_->answered.load(); }

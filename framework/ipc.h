@@ -1,8 +1,6 @@
 #pragma once
 // Named commands from a page: one call, one JSON object of arguments, answered exactly once.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,17 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "framework/json_text.h"
+
 namespace tt::fw {
 
-using Json = nlohmann::json;
-
-// Answers one call, from any thread. The first answer wins; later ones are ignored.
+// Answers one call, from any thread. The first answer wins; later ones are ignored. The page
+// receives the answer's text as it was written.
 class Resolver {
  public:
-  using Sink = std::function<void(bool ok, const Json& payload)>;
+  using Sink = std::function<void(bool ok, const JsonText& payload)>;
   explicit Resolver(Sink sink);
 
-  void resolve(const Json& value) const;
+  void resolve(const JsonText& value) const;
   void reject(const std::string& message) const;
   bool answered() const;
 

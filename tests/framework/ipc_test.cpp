@@ -12,7 +12,7 @@ namespace {
 TEST(Resolver, AnswersExactlyOnceFromAnyThread) {
   std::atomic<int> answers{0};
   std::atomic<bool> last_ok{false};
-  Resolver resolver([&](bool ok, const Json&) {
+  Resolver resolver([&](bool ok, const JsonText&) {
     answers++;
     last_ok = ok;
   });
@@ -29,9 +29,9 @@ TEST(Resolver, AnswersExactlyOnceFromAnyThread) {
 
 TEST(Resolver, RejectionCarriesTheTextAsJsonString) {
   Json seen;
-  Resolver resolver([&](bool ok, const Json& payload) {
+  Resolver resolver([&](bool ok, const JsonText& payload) {
     EXPECT_FALSE(ok);
-    seen = payload;
+    seen = payload.value();
   });
   resolver.reject("Not signed in.");
   resolver.resolve(1);
