@@ -11,6 +11,9 @@ import { entryClose, entrySave, entrySaved } from '../shell/entryChannel';
 import { weekDays } from '../util/calendar';
 import { formatHours } from '../util/duration';
 import { isMac, isTextField, undoChord } from '../util/keyboard';
+import type { AutotrackerRuntime } from '../autotracker/runtime';
+import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
+import type { Clock } from '../autotracker/clock';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
 import { useWeekMenus, type WeekMenuServices } from './weekMenus';
@@ -36,11 +39,14 @@ export interface PopoverServices extends WeekMenuServices {
   newId(): string;
   /** Starts the repeating pass timer; the returned function re-arms it for focus and timer state. */
   passTimer?(onTick: () => void): { update(focused: boolean, primaryRunning: boolean): void; stop(): void };
+  /** The watchers' clock and timers (the window's by default). */
+  clock?: Clock;
 }
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
 function useController(s: PopoverServices, onSignedOut: () => void) {
+  const watchers = useRef<AutotrackerRuntime | null>(null);
   const controller = useMemo(
     () =>
       new TimerController({
@@ -50,12 +56,13 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
         newId: s.newId,
         syncStatus: s.syncStatus,
         onSignedOut,
+        clearIdleKept: () => watchers.current?.clearIdleKept(),
       }),
     [],
   );
   const [state, setState] = useState<TimerState>(controller.state);
   useEffect(() => controller.subscribe(setState), [controller]);
-  return [controller, state] as const;
+  return [controller, state, watchers] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -90,11 +97,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, () => signOut());
+  const [controller, state, watchers] = useController(s, () => signOut());
+  const runtime = usePopoverRuntime(s, controller, signedIn, watchers);
 
   const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
     setOnboarded(onboarding === '1');
+    void runtime.readSnapshot();
   }, []);
   const readSession = useCallback(async () => {
     await readSettings();
