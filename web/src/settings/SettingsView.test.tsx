@@ -134,6 +134,15 @@ describe('Idle and Reminders tabs', () => {
     expect((screen.getByLabelText('Ask about idle time after') as HTMLInputElement).disabled).toBe(true);
   });
 
+  it('reads a stored time or frequency that is not one as none', async () => {
+    mount({ stored: { remind_at: '9:30', remind_until: '<b>6</b>', remind_every: '7' } });
+    await tab('Reminders');
+    const start = (await screen.findByLabelText('Start at')) as HTMLInputElement;
+    await waitFor(() => expect(start.value).toBe('09:30'));
+    expect((screen.getByLabelText('Stop at') as HTMLInputElement).value).toBe('');
+    expect((screen.getByLabelText('How often') as HTMLSelectElement).value).toBe('');
+  });
+
   it('unchecks days from every day and disables the fields without a start', async () => {
     const { settings } = mount({ stored: { remind_at: '09:30' } });
     await tab('Reminders');
