@@ -57,7 +57,7 @@ bool onboarding_is_done(fw::App& app) {
 
 void apply_session_state(fw::App& app) {
   sync_tray_items(app);
-  if (signed_in()) {
+  if (signed_in(app)) {
     auto welcome = app.window("welcome");
     if (!onboarding_is_done(app)) open_get_started(app);
     // A sign-in from `welcome` by someone already onboarded ends in the popover.
