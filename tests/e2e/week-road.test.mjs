@@ -24,6 +24,7 @@ const popover = 'index.html';
 async function bothThemes(driver, name) {
   for (const theme of themes) {
     await useTheme(driver, theme);
+    await sleep(250); // past the controls' colour transitions
     await screenshot(driver, `${name}-${theme}.png`);
   }
 }
