@@ -96,7 +96,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
         <div class="settings-content settings-card-empty" />
       ) : tab === 'activity' ? (
         <div class="settings-content settings-content--full">
-          <TrackingTab bridge={s.bridge} host="activity" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} />
+          <TrackingTab bridge={s.bridge} host="activity" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} onOpenTab={setTab} />
         </div>
       ) : (
         <div class="settings-content" role="tabpanel" aria-label={tabLabel(tab)}>
@@ -104,7 +104,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
           {tab === 'general' && <GeneralTab {...props} reloads={reloads} />}
           {tab === 'shortcuts' && <ShortcutsTab {...props} />}
           {tab === 'idle' && <IdleTab {...props} />}
-          {tab === 'tracking' && <TrackingTab bridge={s.bridge} host="tracking" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} />}
+          {tab === 'tracking' && <TrackingTab bridge={s.bridge} host="tracking" ruleRequest={ruleRequest} onRuleTaken={ruleTaken} onOpenTab={setTab} />}
           {tab === 'reminders' && <RemindersTab {...props} />}
           {tab === 'account' && <AccountTab {...props} />}
         </div>
