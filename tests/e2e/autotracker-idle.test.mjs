@@ -2,13 +2,14 @@
 // opens the prompt, and "discard" ends the timer where the idle stretch began. Runs in a network
 // namespace of its own, so the service listens on the application's default origin.
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
-import { running, signIn, startSignedInWorld } from './lib/session.mjs';
+import { running, signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
 import { front, saveRule, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-const service = await startSignedInWorld();
+const service = await startSignInWorld();
 startWindowManager();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

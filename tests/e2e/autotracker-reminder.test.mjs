@@ -1,12 +1,13 @@
 // The daily reminder: a reminder time one minute ahead brings the reminder while no timer runs.
 import { assert, invoke, openWindow } from './lib/app.mjs';
-import { signIn, startSignedInWorld } from './lib/session.mjs';
+import { signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
 import { useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-await startSignedInWorld();
+await startSignInWorld();
 
 export const tests = [
   {

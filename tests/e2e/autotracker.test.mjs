@@ -3,13 +3,14 @@
 // suggestion. The entries reach the service once each with their seconds. Runs in a network
 // namespace of its own, so the service listens on the application's default origin.
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
-import { localDay, running, signIn, startSignedInWorld } from './lib/session.mjs';
+import { localDay, running, signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
 import { front, insertActivity, samplerSeconds, saveRule, startWindowManager, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-const service = await startSignedInWorld();
+const service = await startSignInWorld();
 startWindowManager();
 
 const minimumSeconds = 2;

@@ -1,18 +1,7 @@
-// What a test of a signed-in user needs: the keyring, the loopback service on the application's
-// default origin, and a sign-in through the browser stand-in with the get-started window done.
-import { spawnSync } from 'node:child_process';
-import { startFakeService } from '../../fake-service/server.mjs';
+// A sign-in through the browser stand-in with the get-started window done, and the page's clock
+// and running timers; the keyring and the service come from signed-in-world.mjs.
 import { installBrowser } from './browser.mjs';
 import { assert, assertEqual, invoke, openWindow } from './app.mjs';
-
-// Unlocks a fresh keyring and starts the service; the service closes when the test process ends.
-export async function startSignedInWorld() {
-  const keyring = spawnSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { input: 'e2e-password' });
-  if (keyring.status !== 0) throw new Error(`gnome-keyring-daemon: ${keyring.stderr}`);
-  const service = await startFakeService({ port: Number(new URL(process.env.TT_E2E_SERVICE_ORIGIN).port) });
-  process.on('exit', () => service.server.close());
-  return service;
-}
 
 export async function signIn(driver, home) {
   await installBrowser(home);

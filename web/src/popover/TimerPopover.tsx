@@ -16,6 +16,7 @@ import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
 import type { Clock } from '../autotracker/clock';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
+import { useWeekMenus, type WeekMenuServices } from './weekMenus';
 import { emptyLookups, entryRows, liveDayTotals, lookupsOf, type Lookups } from './weekModel';
 import './popover.css';
 
@@ -25,7 +26,7 @@ export interface SyncView {
   conflicts: Entry[];
 }
 
-export interface PopoverServices {
+export interface PopoverServices extends WeekMenuServices {
   bridge: NativeBridge;
   commands: Commands;
   session: Pick<SessionClient, 'hasSession' | 'announceSessionChanged'>;
@@ -261,6 +262,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const totals = liveDayTotals(liveWeek, running, state.now);
   const rows = entryRows(liveWeek.get(state.selectedDay) ?? [], lookups, state.now);
   const projectName = (id: string) => lookups.projects.get(id)?.label ?? id;
+  const { weekProps, menus } = useWeekMenus(s, controller, state, lookups);
 
   const appClass = ['app', detached ? 'app--detached' : 'app--anchored', framed ? 'app--framed' : '']
     .filter(Boolean)
@@ -342,7 +344,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
             onEdit={(row) => controller.setOpenForm({ day: row.entry.spent_on, entry: row.entry, seed: null })}
             onAdd={() => controller.setOpenForm({ day: state.selectedDay, entry: null, seed: null })}
             onSettings={() => void s.commands.openSettings().catch(() => undefined)}
+            {...weekProps}
           />
+          {menus}
         </>
       )}
       {signedIn === false && (
