@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "framework/gtk/gtk_app.h"
+#include "framework/paths.h"
 
 namespace tt::fw {
 
@@ -130,11 +132,23 @@ class SingleInstance {
   GSocketService* service_ = nullptr;
 };
 
+// The store's folder and WebKit's data and cache folders are the user's alone, made so before
+// WebKit creates its storage in them.
+void make_private_folders(const std::string& identifier) {
+  std::set<std::filesystem::path> folders{std::filesystem::path(g_get_user_data_dir()) / identifier,
+                                          std::filesystem::path(g_get_user_cache_dir()) / identifier};
+  if (auto data = app_data_dir_from_home()) folders.insert(*data);
+  for (const auto& folder : folders)
+    if (auto made = make_private_folder(folder); !made)
+      std::fprintf(stderr, "could not make %s private: %s\n", folder.c_str(), made.error().c_str());
+}
+
 }  // namespace
 
 int run(AppBuilder builder) {
   auto socket_path = single_instance_socket(builder.context.info.identifier);
   if (hand_over(socket_path, builder.args)) return 0;
+  make_private_folders(builder.context.info.identifier);
 
   gdk_set_allowed_backends("x11");
   int argc = 0;
@@ -156,7 +170,7 @@ int run(AppBuilder builder) {
 
   for (int signal : {SIGTERM, SIGINT})
     g_unix_signal_add(signal, [](gpointer self) -> gboolean {
-      static_cast<GtkApp*>(self)->request_exit(0);
+      (void)static_cast<GtkApp*>(self)->request_exit(0);
       return G_SOURCE_CONTINUE;
     }, &app);
 

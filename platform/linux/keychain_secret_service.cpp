@@ -50,7 +50,7 @@ class SecretServiceItem : public KeychainItem {
 
   Result<std::optional<std::string>> read() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     if (!any(found.unlocked)) {
       if (any(found.locked)) return fail(kLocked);
       return std::optional<std::string>();
@@ -92,7 +92,7 @@ class SecretServiceItem : public KeychainItem {
 
   Status remove() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     for (gchar** list : {found.unlocked, found.locked}) {
       for (gchar** path = list; path && *path; ++path) {
         GError* error = nullptr;

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 
-#include "src/auth/clock.h"
+#include "core/clock.h"
+#include "core/worker.h"
+
 #include "src/auth/pkce.h"
 #include "src/auth/text.h"
 #include "src/auth/url.h"
@@ -31,11 +32,7 @@ void run_task(std::function<R()> body, std::function<void(R)> done,
     }
     done(std::move(*result));
   };
-  try {
-    std::thread(std::move(task)).detach();
-  } catch (const std::exception& e) {
-    done(on_failure(e.what()));
-  }
+  if (auto spawned = spawn_detached(std::move(task)); !spawned) done(on_failure(spawned.error()));
 }
 
 template <typename T>
@@ -67,7 +64,7 @@ bool still_fresh(const Session& session, std::int64_t now) {
 
 std::shared_ptr<SignIn> SignIn::create(Options options) {
   if (!options.keychain) options.keychain = platform::secret_service_keychain();
-  if (!options.clock) options.clock = now;
+  if (!options.clock) options.clock = unix_now;
   return std::shared_ptr<SignIn>(new SignIn(std::move(options)));
 }
 
@@ -109,15 +106,15 @@ void SignIn::sign_out(std::string origin, std::string client_id, std::function<v
 Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
                                   const std::string& client_id) {
   auto verifier = new_verifier();
-  if (!verifier) return fail(verifier.error());
+  if (!verifier) return verifier.failure();
   auto state = new_verifier();
-  if (!state) return fail(state.error());
+  if (!state) return state.failure();
 
   auto bound = bind_loopback(options_.ports);
-  if (!bound) return fail(bound.error());
+  if (!bound) return bound.failure();
   std::string authorize = origin + "/api/auth/oauth2/authorize";
   if (!parse_url(authorize)) return fail("Bad Tovarin origin.");
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
 
   std::string url = authorize + "?" +
                     form_encode({{"response_type", "code"},
@@ -132,7 +129,7 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
   }
 
   auto code = wait_for_code(std::move(bound->listener), *state, options_.loopback);
-  if (!code) return fail(code.error());
+  if (!code) return code.failure();
 
   TokenResult exchanged = post_token(origin, {{"grant_type", "authorization_code"},
                                               {"code", *code},
@@ -150,12 +147,12 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
 }
 
 Result<Session> SignIn::refresh_now(const std::string& origin, const std::string& client_id) {
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
   std::lock_guard lock(session_mutex_);
   if (session_ && still_fresh(*session_, clock())) return *session_;
 
   auto item = keychain();
-  if (!item) return fail(item.error());
+  if (!item) return item.failure();
   auto stored = (*item)->read();
   if (!stored || !stored->has_value()) return fail("Not signed in.");
   const std::string token = **stored;
@@ -175,7 +172,7 @@ Result<Session> SignIn::refresh_now(const std::string& origin, const std::string
 }
 
 Result<UserInfo> SignIn::userinfo_now(const std::string& origin, const std::string& access_token) {
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
   if (!header_safe(access_token)) return fail("The access token is not valid.");
   auto response = http_send(
       {"GET", origin + "/api/auth/oauth2/userinfo", {"Authorization: Bearer " + access_token}, ""},

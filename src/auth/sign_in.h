@@ -32,7 +32,7 @@ struct Options {
   std::string origin = TOVARIN_SERVICE_ORIGIN;  // the only origin sign-in requests go to
   std::vector<std::uint16_t> ports = {47821, 47822, 47823, 47824};
   std::shared_ptr<platform::Keychain> keychain;  // the Secret Service when not set
-  std::function<std::int64_t()> clock;  // auth::now when not set
+  std::function<std::int64_t()> clock;  // unix_now when not set
   HttpLimits http;
   LoopbackLimits loopback;
 };

@@ -107,7 +107,7 @@ Result<std::vector<db::ShotRow>> shots_for_range(db::Db& db, std::int64_t from, 
 Result<Answer> run_command(const CallContext& c) {
   switch (c.command) {
     // windows, application and tray
-    case Command::tray_text: return not_connected(c, kApp, OptText{"text"}, OptFlag{"running"});
+    case Command::tray_text: return run(c, tray_text, kApp, OptText{"text"}, OptFlag{"running"});
     case Command::toggle_window: return run(c, toggle, kApp);
     case Command::show_timer_window: return run(c, show_timer_window, kApp);
     case Command::hide_window: return run(c, hide_window, kApp);

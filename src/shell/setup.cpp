@@ -47,12 +47,12 @@ void start_background(fw::App& app) {
 
 Status setup(fw::App& app, const StartBackground& start) {
   auto folder = app.app_data_dir();
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   auto connection = db::open(*folder / db::kStoreFileName);
-  if (!connection) return fail(connection.error());
+  if (!connection) return connection.failure();
 
   auto values = read_startup_values(*connection, [] { return signed_in(); });
-  if (!values) return fail(values.error());
+  if (!values) return values.failure();
 
   app.manage(std::make_shared<db::Db>(std::move(*connection)));
   register_window_states(app);

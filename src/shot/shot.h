@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "src/db/store.h"
 #include "platform/idle.h"
 
 namespace tt::shot {
@@ -22,8 +23,14 @@ void remove_in(const std::filesystem::path& folder, const std::vector<std::strin
 // The same inside the screenshots folder; nothing when it cannot be resolved.
 void remove_files(fw::App& app, const std::vector<std::string>& paths);
 
-// Deletes the rows taken before `cutoff` and then, outside the store lock, their files.
+// Deletes the rows taken before `cutoff` and then, outside the store lock, their files, and the
+// ".jpg" files last written before `cutoff` that no row names.
 void purge(fw::App& app, const std::filesystem::path& folder, std::int64_t cutoff);
+
+// Empties the index, marks the time of it for a capture under way, then deletes every ".jpg"
+// file of the screenshots folder outside the lock. Fails with the store's or the folder's text,
+// or with the count of files that could not be deleted and the first cause.
+Status clear_all(fw::App& app, db::Db& db, std::int64_t now);
 
 struct TickContext {
   std::string app_key;

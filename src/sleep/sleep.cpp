@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/clock.h"
 #include "platform/sleep_signal.h"
-#include "src/bridge/tab_records.h"
 #include "src/db/entries.h"
 #include "src/db/settings.h"
 
@@ -18,7 +18,7 @@ void stop_running_timer_if(fw::App& app, std::string_view setting_key) {
     auto running = db::running(connection);
     if (!running || !*running || !(*running)->started_at) return {};
     db::Entry entry = **running;
-    std::int64_t stop = std::max(bridge::unix_now(), *entry.started_at);
+    std::int64_t stop = std::max(unix_now(), *entry.started_at);
     entry.ended_at = stop;
     entry.seconds = stop - *entry.started_at;
     return db::save(connection, entry);

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "core/clock.h"
+#include "core/worker.h"
 #include "platform/trust.h"
 #include "src/db/activity.h"
 #include "src/db/settings.h"
 #include "src/watch/probes.h"
-#include "src/watch/thread.h"
-#include "src/bridge/tab_records.h"
 
 namespace tt::watch {
 namespace {
@@ -123,13 +123,13 @@ void Sampler::apply(db::Db& db, Current& current, std::vector<Effect>& effects) 
   Sampler sampler(app, system_probes());
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    sampler.tick(bridge::unix_now());
+    sampler.tick(unix_now());
   }
 }
 
 void spawn(fw::App& app) {
   app.manage(std::make_shared<Current>());
-  spawn_detached([&app] { run(app); });
+  spawn_detached_or_abort([&app] { run(app); });
 }
 
 }  // namespace tt::watch

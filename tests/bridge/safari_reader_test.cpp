@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "framework/fake/fake_app.h"
 #include "platform/shared_defaults.h"
 #include "platform/shared_signal.h"

@@ -5,6 +5,7 @@ import { EntryForm } from '../src/entry/EntryForm';
 import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
+import { SettingsView, settingsServices } from '../src/settings/SettingsView';
 import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
@@ -13,9 +14,8 @@ import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main'>, string> = {
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'settings'>, string> = {
   notify: 'Notifications',
-  settings: 'Settings',
   getstarted: 'Get started',
   welcome: 'Welcome',
   update: 'Update',
@@ -24,6 +24,7 @@ const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main'>, string> = {
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
+  if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
   return <Placeholder title={pendingViews[label]} />;
 }
 

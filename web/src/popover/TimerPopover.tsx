@@ -11,6 +11,9 @@ import { entryClose, entrySave, entrySaved } from '../shell/entryChannel';
 import { weekDays } from '../util/calendar';
 import { formatHours } from '../util/duration';
 import { isMac, isTextField, undoChord } from '../util/keyboard';
+import type { AutotrackerRuntime } from '../autotracker/runtime';
+import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
+import type { Clock } from '../autotracker/clock';
 import { startClock } from './clock';
 import { clockTexts, useDrawnState } from './drawnState';
 import { TimerController, type TimerState } from './timerController';
@@ -37,11 +40,14 @@ export interface PopoverServices {
   newId(): string;
   /** Starts the repeating pass timer; the returned function re-arms it for focus and timer state. */
   passTimer?(onTick: () => void): { update(focused: boolean, primaryRunning: boolean): void; stop(): void };
+  /** The watchers' clock and timers (the window's by default). */
+  clock?: Clock;
 }
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
 function useController(s: PopoverServices, onSignedOut: () => void, textsOf: (state: TimerState) => string) {
+  const watchers = useRef<AutotrackerRuntime | null>(null);
   const controller = useMemo(
     () =>
       new TimerController({
@@ -51,10 +57,11 @@ function useController(s: PopoverServices, onSignedOut: () => void, textsOf: (st
         newId: s.newId,
         syncStatus: s.syncStatus,
         onSignedOut,
+        clearIdleKept: () => watchers.current?.clearIdleKept(),
       }),
     [],
   );
-  return [controller, useDrawnState(controller, textsOf)] as const;
+  return [controller, useDrawnState(controller, textsOf), watchers] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -91,11 +98,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, () => signOut(), (st) => clockTexts(st, weekRef.current));
+  const [controller, state, watchers] = useController(s, () => signOut(), (st) => clockTexts(st, weekRef.current));
+  const runtime = usePopoverRuntime(s, controller, signedIn, watchers);
 
   const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
     setOnboarded(onboarding === '1');
+    void runtime.readSnapshot();
   }, []);
   const readSession = useCallback(async () => {
     await readSettings();
