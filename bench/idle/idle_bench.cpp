@@ -61,8 +61,8 @@ void end_tree(pid_t root) {
 
 enum class State { SignedOut, SignedIn, TimerRunning };
 
-// What a signed-in user has stored: the walkthrough done, one project, and for TimerRunning a
-// timer started a minute ago. Done in one automated launch, which then ends.
+// What a signed-in user has stored: the walkthrough done, and for TimerRunning a timer on one of
+// the service's projects started a minute ago. Done in one automated launch, which then ends.
 Status prepare_store(State state) {
   auto started = WebDriver::start(binary, {"--automation"});
   if (!started) return fail(started.error());
@@ -73,12 +73,10 @@ Status prepare_store(State state) {
     const b = window.nativeBridge;
     const d = new Date();
     const day = d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-    const timer = { id: '01JBENCHIDLETIMER000000000', project_id: 'p1', activity_id: null, task_id: null, ticket_id: null,
+    const timer = { id: '01JBENCHIDLETIMER000000000', project_id: 'P1', activity_id: null, task_id: null, ticket_id: null,
       spent_on: day, started_at: Math.floor(Date.now() / 1000) - 60, ended_at: null, parallel: 0, notes: '' };
-    Promise.all([
-      b.invoke('setting_set', { key: 'onboarding_done', value: '1' }),
-      b.invoke('cache_put', { kind: 'project', rows: [{ id: 'p1', label: 'Benchmark', sub: 'Tovarin' }] }),
-    ]).then(() => (arguments[0] ? b.invoke('entry_save', { entry: timer }) : null))
+    b.invoke('setting_set', { key: 'onboarding_done', value: '1' })
+      .then(() => (arguments[0] ? b.invoke('entry_save', { entry: timer }) : null))
       .then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));)",
                                       Json::array({state == State::TimerRunning}));
   if (!answer || !answer->value("ok", false)) return fail(answer ? answer->dump() : answer.error());
