@@ -123,6 +123,7 @@ void measure(benchmark::State& bench, State state) {
     if (app <= 0 || idle <= 0) return bench.SkipWithError("could not start the processes");
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
     const Sample app_start = sample(app), idle_start = sample(idle);
+    const auto processes_start = cpu_seconds_by_process(process_tree(app));
     const auto threads_start = cpu_seconds_by_thread(process_tree(app));
     const auto t0 = Clock::now();
     double app_uss_max = app_start.uss;
@@ -136,6 +137,7 @@ void measure(benchmark::State& bench, State state) {
       app_uss_max = std::max(app_uss_max, app_end.uss);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto processes_end = cpu_seconds_by_process(process_tree(app));
     const auto threads_end = cpu_seconds_by_thread(process_tree(app));
     end_tree(app);
     end_tree(idle);
@@ -146,12 +148,17 @@ void measure(benchmark::State& bench, State state) {
     bench.counters["app_uss_growth_MiB"] = app_end.uss - app_start.uss;
     bench.counters["app_uss_peak_growth_MiB"] = app_uss_max - app_start.uss;
     bench.counters["idle_uss_growth_MiB"] = idle_end.uss - idle_start.uss;
-    // Where the time went, by process and thread (threads that started within the span count whole).
-    for (const auto& [name, cpu] : threads_end) {
-      auto before = threads_start.find(name);
-      const double pct = 100 * (cpu - (before == threads_start.end() ? 0 : before->second)) / wall;
-      if (pct > 0) bench.counters["cpu_pct " + name] = pct;
-    }
+    // Where the time went, by process and by thread (threads that started within the span count
+    // whole; those that ended count only in their process).
+    auto report = [&](const std::map<std::string, double>& start, const std::map<std::string, double>& end) {
+      for (const auto& [name, cpu] : end) {
+        auto before = start.find(name);
+        const double pct = 100 * (cpu - (before == start.end() ? 0 : before->second)) / wall;
+        if (pct > 0) bench.counters["cpu_pct " + name] = pct;
+      }
+    };
+    report(processes_start, processes_end);
+    report(threads_start, threads_end);
   }
 }
 

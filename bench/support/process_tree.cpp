@@ -87,6 +87,12 @@ double cpu_seconds(const std::set<pid_t>& pids) {
   return ticks / kTick;
 }
 
+std::map<std::string, double> cpu_seconds_by_process(const std::set<pid_t>& pids) {
+  std::map<std::string, double> by_name;
+  for (pid_t pid : pids) by_name[first_line("/proc/" + std::to_string(pid) + "/comm")] += cpu_seconds({pid});
+  return by_name;
+}
+
 std::map<std::string, double> cpu_seconds_by_thread(const std::set<pid_t>& pids) {
   std::map<std::string, double> by_name;
   for (pid_t pid : pids) {
