@@ -124,6 +124,7 @@ void measure(benchmark::State& bench, State state) {
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
     const Sample app_start = sample(app), idle_start = sample(idle);
     const auto processes_start = cpu_seconds_by_process(process_tree(app));
+    const auto uss_start = uss_mib_by_process(process_tree(app));
     const auto threads_start = cpu_seconds_by_thread(process_tree(app));
     const auto t0 = Clock::now();
     double app_uss_max = app_start.uss;
@@ -138,6 +139,7 @@ void measure(benchmark::State& bench, State state) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const auto processes_end = cpu_seconds_by_process(process_tree(app));
+    const auto uss_end = uss_mib_by_process(process_tree(app));
     const auto threads_end = cpu_seconds_by_thread(process_tree(app));
     end_tree(app);
     end_tree(idle);
@@ -159,6 +161,8 @@ void measure(benchmark::State& bench, State state) {
     };
     report(processes_start, processes_end);
     report(threads_start, threads_end);
+    for (const auto& [name, uss] : uss_end)
+      bench.counters["uss_growth_MiB " + name] = uss - (uss_start.count(name) ? uss_start.at(name) : 0);
   }
 }
 

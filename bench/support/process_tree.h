@@ -27,4 +27,7 @@ double pss_mib(const std::set<pid_t>& pids);
 // Unique set size (private clean + private dirty pages) of the processes, in MiB.
 double uss_mib(const std::set<pid_t>& pids);
 
+// uss_mib of each process, summed by process name.
+std::map<std::string, double> uss_mib_by_process(const std::set<pid_t>& pids);
+
 }  // namespace tt::bench
