@@ -89,8 +89,9 @@ class App {
   // The application-data folder ($HOME/.local/share/ + identifier); not created here.
   virtual Result<std::filesystem::path> app_data_dir() const = 0;
 
-  // Asks the event loop to exit with `status` (the exit request handlers run first).
-  virtual void request_exit(int status) = 0;
+  // Asks the event loop to exit with `status` (the exit request handlers run first); fails once
+  // the loop has ended, when the request can no longer reach it.
+  virtual Status request_exit(int status) = 0;
   // Starts the executable again with the same arguments and ends this process (the real App does not return).
   virtual void restart() = 0;
 

@@ -1,25 +1,22 @@
 // Matching one activity block against 200 rules and grouping 30 days of 5-second activity, each
 // beside a baseline doing the least work over the same input. Run with bench/tracker/run.sh.
 import { bench, describe } from 'vitest';
-import type { TrackerRule } from '../../web/src/native/types';
 import { dayBounds, addDays } from '../../web/src/util/calendar';
 import { groupActivity, type ActivityRow } from '../../web/src/tracker/grouping';
 import { matchingRules } from '../../web/src/tracker/matching';
+import { rule } from '../../web/src/tracker/testing/fixtures';
 
-const rules: TrackerRule[] = Array.from({ length: 200 }, (_, i) => ({
-  id: `rule-${String(i).padStart(3, '0')}`,
-  term: i % 2 ? `project ${i} notes` : `client-${i}.example.org`,
-  match_mode: i % 3 ? 'phrase' : 'words',
-  project_id: `P${i % 40}`,
-  activity_id: null,
-  task_id: null,
-  ticket_id: null,
-  description: '',
-  when_running: 0,
-  auto_start: 1,
-  enabled: 1,
-  position: i,
-}));
+const rules = Array.from({ length: 200 }, (_, i) =>
+  rule({
+    id: `rule-${String(i).padStart(3, '0')}`,
+    term: i % 2 ? `project ${i} notes` : `client-${i}.example.org`,
+    match_mode: i % 3 ? 'phrase' : 'words',
+    project_id: `P${i % 40}`,
+    auto_start: 1,
+    position: i,
+  }),
+);
+
 const block = { app: 'Browser', title: 'Quarterly report — Project 199 notes — Docs', url: 'https://docs.example.org/d/abc' };
 
 describe('match one block against 200 rules', () => {

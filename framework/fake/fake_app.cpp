@@ -35,6 +35,10 @@ void FakeApp::post(std::function<void()> task) {
 }
 
 Status FakeApp::invoke_blocking(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
   task();
   return {};
 }
@@ -45,9 +49,16 @@ Result<std::filesystem::path> FakeApp::app_data_dir() const {
   return data_dir_;
 }
 
-void FakeApp::request_exit(int status) {
+void FakeApp::end_loop() {
   std::lock_guard lock(mutex_);
+  loop_ended_ = true;
+}
+
+Status FakeApp::request_exit(int status) {
+  std::lock_guard lock(mutex_);
+  if (loop_ended_) return fail("The event loop has ended.");
   exit_status_ = status;
+  return {};
 }
 
 void FakeApp::drain() {

@@ -29,7 +29,7 @@ class FakeApp : public App {
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
-  void request_exit(int status) override;
+  Status request_exit(int status) override;
   void restart() override;
   const AppInfo& info() const override;
   Status set_activation_policy(ActivationPolicy policy) override;
@@ -76,6 +76,8 @@ class FakeApp : public App {
   void drain();
   std::vector<SentEvent> events() const;
   std::optional<int> exit_status() const;
+  // From now on exit requests and blocking invokes fail, as after the loop ended.
+  void end_loop();
   void set_data_dir_error(std::string message);
 
  private:
@@ -87,6 +89,7 @@ class FakeApp : public App {
   std::map<ListenerId, std::pair<std::string, std::function<void(const Json&)>>> listeners_;
   ListenerId next_listener_ = 1;
   std::optional<int> exit_status_;
+  bool loop_ended_ = false;
   bool restart_requested_ = false;
   AppInfo info_{"Tovarin Time", "1.0.45", "ai.morvik.tovarin.time"};
   std::optional<ActivationPolicy> policy_;

@@ -167,13 +167,18 @@ int GtkApp::run_loop() {
   return exit_status_.value_or(0);
 }
 
-void GtkApp::request_exit(int status) {
+Status GtkApp::request_exit(int status) {
+  {
+    std::lock_guard lock(tasks_mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
   post([this, status] {
     if (exit_status_) return;
     exit_status_ = status;
     if (handlers_.exit_requested) handlers_.exit_requested(*this);
     gtk_main_quit();
   });
+  return {};
 }
 
 void GtkApp::restart() {
@@ -249,12 +254,12 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& optio
   if (!on_main_thread()) {
     std::optional<Result<std::shared_ptr<Window>>> result;
     auto status = invoke_blocking([&] { result.emplace(create_window(options)); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return std::move(*result);
   }
   if (window(options.label)) return fail("a window with the label \"" + options.label + "\" already exists");
   auto created = WebWindow::create(*this, options);
-  if (!created) return fail(created.error());
+  if (!created) return created.failure();
   std::lock_guard lock(windows_mutex_);
   windows_[options.label] = *created;
   window_order_.push_back(options.label);
@@ -401,7 +406,7 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   // The application ends with the driver's session.
-  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
+  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { (void)static_cast<GtkApp*>(self)->request_exit(0); }, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                      auto* app = static_cast<GtkApp*>(self);
@@ -446,7 +451,7 @@ Result<Position> GtkApp::cursor_position() const {
   if (!on_main_thread()) {
     std::optional<Result<Position>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(cursor_position()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -462,7 +467,7 @@ Result<bool> GtkApp::primary_button_pressed() const {
   if (!on_main_thread()) {
     std::optional<Result<bool>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(primary_button_pressed()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -480,7 +485,7 @@ Result<std::shared_ptr<Menu>> GtkApp::create_menu(const std::vector<MenuItemSpec
 Result<std::shared_ptr<TrayIcon>> GtkApp::create_tray(const TrayOptions& options) {
   if (trays_.count(options.id)) return fail("a tray icon with the id \"" + options.id + "\" already exists");
   auto tray = plugins_->create_tray(options);
-  if (!tray) return fail(tray.error());
+  if (!tray) return tray.failure();
   trays_[options.id] = *tray;
   return *tray;
 }

@@ -41,7 +41,7 @@ class GtkApp : public App {
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
-  void request_exit(int status) override;
+  Status request_exit(int status) override;
   void restart() override;
   const AppInfo& info() const override { return context_.info; }
   Status set_activation_policy(ActivationPolicy policy) override;

@@ -20,9 +20,6 @@ inline constexpr std::int64_t kOpenTabsMaxAge = 1800;
 // Open tabs stamped further ahead of the reader's clock than this are stale too.
 inline constexpr std::int64_t kOpenTabsMaxAhead = 60;
 
-// Whole Unix seconds of the wall clock; 0 before the epoch.
-std::int64_t unix_now();
-
 // The record texts: compact JSON with sorted keys.
 std::string tab_record(std::string_view url, std::string_view title, std::string_view app_key, std::int64_t at);
 // `tabs` must be an array; its items are copied as they are.

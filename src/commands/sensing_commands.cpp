@@ -1,16 +1,17 @@
 #include "src/commands/sensing_commands.h"
 
+#include "core/clock.h"
 #include "src/bridge/tab_records.h"
 #include "src/db/activity.h"
 #include "src/shot/shot.h"
 
 namespace tt::commands {
 
-Status shots_clear_all(fw::App& app, db::Db& db) { return shot::clear_all(app, db, bridge::unix_now()); }
+Status shots_clear_all(fw::App& app, db::Db& db) { return shot::clear_all(app, db, unix_now()); }
 
 Result<std::string> shot_dir(fw::App& app) {
   auto folder = shot::shots_dir(app);
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   return folder->string();
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "tests/bridge/support.h"
 
 namespace tt::bridge {

@@ -3,34 +3,20 @@
 // and logs it as one entry that reaches the service once; the Tracking tab excludes the
 // application, which deletes its blocks and screenshot files. Screenshots of the review, the
 // Tracking tab and the rule dialog with its term picker open, in both themes.
-import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
-import { click, localDay, screenshot, signIn, startRoad, useTheme } from './lib/road.mjs';
+import { localDay, signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
+import { front, startWindowManager, useSettings } from './lib/tracking.mjs';
+import { click, screenshot, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-const service = await startRoad();
+const service = await startSignInWorld();
 const title = 'Quarterly plan.txt';
-
-// A window manager, so the front window is known, and one window of another program in front.
-const windowManager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-process.on('exit', () => windowManager.kill());
-const windows = new Map();
-function bringFront(name = title) {
-  if (!windows.has(name)) {
-    const window = spawn('xmessage', ['-name', 'notes', '-title', name, '-geometry', '600x300+100+100', name], { stdio: 'ignore' });
-    process.on('exit', () => window.kill());
-    windows.set(name, window);
-  }
-  return waitFor(async () => {
-    const found = spawnSync('xdotool', ['search', '--name', `^${name}$`], { encoding: 'utf8' }).stdout.trim().split('\n')[0];
-    if (!found) return false;
-    return spawnSync('xdotool', ['windowactivate', '--sync', found]).status === 0;
-  }, 20000, `${name} in front`);
-}
+startWindowManager();
 
 const dayBounds = async (driver) =>
   driver.execute(`const d = new Date(); d.setHours(0, 0, 0, 0);
@@ -59,15 +45,14 @@ export const tests = [
     name: 'recorded activity of today shows in the review with its screenshot and is logged once',
     async run({ driver, home }) {
       await signIn(driver, home);
-      for (const [key, value] of [
-        ['activity_enabled', '1'],
-        ['activity_detail', 'titles'],
-        ['activity_shots', '1'],
-        ['activity_shot_minutes', '1'],
-        ['activity_assign', '1'],
-      ])
-        assertEqual((await invoke(driver, 'setting_set', { key, value })).ok, true, key);
-      await bringFront();
+      await useSettings(driver, {
+        activity_enabled: '1',
+        activity_detail: 'titles',
+        activity_shots: '1',
+        activity_shot_minutes: '1',
+        activity_assign: '1',
+      });
+      await front(title);
       await waitFor(async () => (await notesBlocks(driver)).length > 0, 60000, 'a block of the notes window');
       const shots = await waitFor(async () => {
         const rows = await todays(driver, 'shots_for_range');
@@ -136,7 +121,7 @@ export const tests = [
   {
     name: 'the tracking tab and the rule dialog with its picker, in both themes',
     async run({ driver }) {
-      await bringFront();
+      await front(title);
       await openSettingsTab(driver, 'Tracking');
       await waitFor(() => driver.execute('return !!document.getElementById("activity-enabled")?.checked;'), 20000, 'the recording switch');
       for (const theme of ['light', 'dark']) {

@@ -125,7 +125,10 @@ export function clipToRange(rows: readonly ActivityRow[], from: number, to: numb
       label: blockLabel(row, site),
     });
   }
-  return pieces.sort((a, b) => a.start - b.start || a.row.id - b.row.id);
+  const before = (a: ActivityPiece, b: ActivityPiece) => a.start - b.start || a.row.id - b.row.id;
+  // The store answers rows by start, so the sort is mostly a check.
+  for (let i = 1; i < pieces.length; i++) if (before(pieces[i - 1], pieces[i]) > 0) return pieces.sort(before);
+  return pieces;
 }
 
 // Each row gives at most one piece, so row ids never repeat within a group.
@@ -141,7 +144,9 @@ function naturalGaps(pieces: readonly ActivityPiece[]): ActivityGroup[] {
       last.clicks += p.clicks;
       last.rowIds.push(row.id);
       if (!last.url) last.url = row.url;
-      last.spans[0] = { from: last.started_at, to: last.ended_at, seconds: last.seconds };
+      const span = last.spans[0];
+      span.to = last.ended_at;
+      span.seconds = last.seconds;
       continue;
     }
     last = {

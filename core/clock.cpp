@@ -1,13 +1,13 @@
-#include "src/auth/clock.h"
+#include "core/clock.h"
 
 #include <chrono>
 
-namespace tt::auth {
+namespace tt {
 
-std::int64_t now() {
+std::int64_t unix_now() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
   return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
 }
 
-}  // namespace tt::auth
+}  // namespace tt

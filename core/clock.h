@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace tt::auth {
+namespace tt {
 
 // The system clock in whole Unix seconds, fraction cut off; 0 before the epoch. Any thread.
-std::int64_t now();
+std::int64_t unix_now();
 
-}  // namespace tt::auth
+}  // namespace tt

@@ -1,21 +1,9 @@
-// Steps every road through the application shares: the keyring and the loopback service, signing
-// in, clicking by text, the local day, screenshots and choosing the theme.
-import { spawnSync } from 'node:child_process';
+// Steps a test takes in the application's pages as a person would: clicks by text, screenshots,
+// the theme.
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { startFakeService } from '../../fake-service/server.mjs';
-import { assert, assertEqual, invoke, openWindow } from './app.mjs';
-import { installBrowser } from './browser.mjs';
+import { assertEqual, invoke } from './app.mjs';
 import { waitFor } from './webdriver.mjs';
-
-// Unlocks a keyring for the session and starts the service on the application's default origin.
-export async function startRoad() {
-  const keyring = spawnSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { input: 'e2e-password' });
-  if (keyring.status !== 0) throw new Error(`gnome-keyring-daemon: ${keyring.stderr}`);
-  const service = await startFakeService({ port: Number(new URL(process.env.TT_E2E_SERVICE_ORIGIN).port) });
-  process.on('exit', () => service.server.close());
-  return service;
-}
 
 // Clicks the first enabled element matching `selector` (and `text`, when given) once it exists.
 export async function click(driver, selector, text, what) {
@@ -32,23 +20,6 @@ export async function click(driver, selector, text, what) {
     20000,
     what,
   );
-}
-
-export const localDay = (driver) =>
-  driver.execute(`const d = new Date();
-    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
-
-export async function signIn(driver, home) {
-  await installBrowser(home);
-  await openWindow(driver, 'index.html');
-  const session = await invoke(driver, 'oauth_login', {
-    origin: process.env.TT_E2E_SERVICE_ORIGIN,
-    clientId: 'tovarin-desktop',
-  });
-  assert(session.ok && typeof session.value.access_token === 'string', `sign-in: ${JSON.stringify(session)}`);
-  assertEqual(await invoke(driver, 'oauth_has_session'), { ok: true, value: true }, 'signed in');
-  // What finishing the get-started window stores.
-  assertEqual(await invoke(driver, 'setting_set', { key: 'onboarding_done', value: '1' }), { ok: true, value: null }, 'onboarding done');
 }
 
 export async function screenshot(driver, name) {
@@ -75,4 +46,3 @@ export async function useTheme(driver, theme) {
   await waitFor(() => driver.execute('return document.documentElement.dataset.theme === arguments[0];', [theme]), 5000, `the ${theme} theme`);
   await driver.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
 }
-
