@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { localDay, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { front, startWindowManager, useSettings } from './lib/tracking.mjs';
+import { front, insertActivity, startWindowManager, useSettings } from './lib/tracking.mjs';
 import { click, screenshot, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
@@ -52,6 +52,14 @@ export const tests = [
         activity_shot_minutes: '1',
         activity_assign: '1',
       });
+      // Earlier today, for a review of several groups.
+      const [midnight] = await dayBounds(driver);
+      const start = Math.max(midnight + 60, Math.floor(Date.now() / 1000) - 3 * 3600);
+      insertActivity(home, [
+        { app_key: 'org.office', app: 'Office', title: 'Budget 2027.ods', started_at: start, ended_at: start + 1500 },
+        { app_key: 'org.browser', app: 'Browser', title: 'Release checklist', started_at: start + 1500, ended_at: start + 2400 },
+        { app_key: 'org.office', app: 'Office', title: 'Budget 2027.ods', started_at: start + 3600, ended_at: start + 4800 },
+      ]);
       await front(title);
       await waitFor(async () => (await notesBlocks(driver)).length > 0, 60000, 'a block of the notes window');
       const shots = await waitFor(async () => {
