@@ -162,6 +162,7 @@ export const tests = [
       await openWindow(driver, 'index.html?window=settings');
       await waitFor(() => driver.execute(exclude, [name]), 20000, 'the first click on Exclude');
       await waitFor(() => driver.execute('return document.body.textContent.includes("Click Exclude again to confirm.");'), 5000, 'the armed row');
+      await screenshot(driver, 'tracking-privacy-armed.png');
       await driver.execute(exclude, [name]);
       await waitFor(async () => (await notesBlocks(driver)).length === 0, 20000, 'the blocks deleted');
       assertEqual((await todays(driver, 'shots_for_range')).filter((s) => s.app_key === appKey), [], 'screenshot rows of the application');
