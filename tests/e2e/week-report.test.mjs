@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { front, insertActivity, startWindowManager, useSettings } from './lib/tracking.mjs';
+import { closingWindows, front, insertActivity, startWindowManager, useSettings } from './lib/tracking.mjs';
 import { click, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
@@ -104,7 +104,7 @@ export const tests = [
   },
   {
     name: 'a rule made in the dialog starts its timer when its window comes to the front',
-    async run({ driver }) {
+    run: closingWindows(async ({ driver }) => {
       await useSettings(driver, { activity_enabled: '1', activity_detail: 'titles', tracker_enabled: '1', tracker_min_seconds: '0' });
       await waitFor(async () => ((await invoke(driver, 'cache_get', { kind: 'project' })).value ?? []).some((p) => p.id === 'P1'), 30000, 'the projects in the picker cache');
       assertEqual((await invoke(driver, 'open_settings')).ok, true, 'open_settings');
@@ -123,10 +123,9 @@ export const tests = [
       const made = rules.find((r) => r.term === 'Roadmap review');
       assert(made && made.project_id === 'P1' && made.auto_start === 1 && made.position === 1, `rules: ${JSON.stringify(rules)}`);
 
-      const window = await front('Roadmap review — draft');
+      const frontAt = await front('Roadmap review — draft');
       const timer = await waitFor(async () => (await running(driver)).find((e) => e.project_id === 'P1') ?? null, 30000, 'the rule’s timer');
-      assert(timer.started_at - window.at <= 8, `the timer started ${timer.started_at - window.at} s after the window came to the front`);
-      window.close();
-    },
+      assert(timer.started_at - frontAt <= 8, `the timer started ${timer.started_at - frontAt} s after the window came to the front`);
+    }),
   },
 ];
