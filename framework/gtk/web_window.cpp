@@ -81,10 +81,26 @@ Status WebWindow::build() {
   gtk_window_set_accept_focus(w, options_.focusable);
   if (options_.visible_on_all_workspaces) gtk_window_stick(w);
   if (options_.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  // A window that never takes the focus, stays on top and keeps out of the taskbar is a
+  // notification: window managers map it without focus and without a frame.
+  if (!options_.focus_on_show && options_.always_on_top && options_.skip_taskbar) {
+    gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+    gtk_window_set_accept_focus(w, FALSE);
+  }
   if (options_.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(window_);
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, visual);
     gtk_widget_set_app_paintable(window_, TRUE);
+    // Every frame starts from clear pixels, so a window that shrank keeps nothing of its old drawing.
+    g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                       cairo_save(cr);
+                       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                       cairo_set_source_rgba(cr, 0, 0, 0, 0);
+                       cairo_paint(cr);
+                       cairo_restore(cr);
+                       return FALSE;
+                     }),
+                     nullptr);
   }
 
   content_ = webkit_user_content_manager_new();
@@ -342,6 +358,19 @@ Status WebWindow::set_skip_taskbar(bool skip) {
 Status WebWindow::set_decorations(bool decorated) {
   return on_main([&]() -> Status {
     gtk_window_set_decorated(GTK_WINDOW(window_), decorated);
+    return {};
+  });
+}
+
+Status WebWindow::start_dragging() {
+  return on_main([&]() -> Status {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return fail("There is no pointer to drag the window with.");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
     return {};
   });
 }

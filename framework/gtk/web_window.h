@@ -41,6 +41,7 @@ class WebWindow : public Window {
   Status set_skip_taskbar(bool skip) override;
   Status set_decorations(bool decorated) override;
   Status attach_child(Window& child) override;
+  Status start_dragging() override;
 
   // Main loop only.
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }

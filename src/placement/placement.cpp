@@ -95,6 +95,22 @@ std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monito
   return Anchor{x * scale, y * scale, cx * scale, below};
 }
 
+Slide slide_schedule(double distance_logical) {
+  const double duration = std::clamp(distance_logical * 0.35, 160.0, 280.0);
+  return {duration, std::max(1, static_cast<int>(std::lround(duration / kFrameInterval.count())))};
+}
+
+double ease_out(double t) { return 1 - (1 - t) * (1 - t); }
+
+Point bubble_position(const Anchor& anchor, const std::optional<Frame>& popover, double height,
+                      const std::optional<Rect>& work_area) {
+  constexpr double kGap = 8;
+  Point p{anchor.x, anchor.y};
+  if (popover) p.y = anchor.below ? popover->y + popover->height + kGap : popover->y - height - kGap;
+  if (work_area) p.y = std::clamp(p.y, work_area->y, std::max(work_area->y + work_area->height - height, work_area->y));
+  return p;
+}
+
 double anchor_right(double width, double scale, double icon_x, double window_x, double gutter) {
   const double p = (width - gutter) / scale;
   const double m = std::min(p / 2, kCaretLimit);

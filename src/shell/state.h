@@ -70,6 +70,7 @@ struct PendingGoto {
 // Queued bubbles in order of arrival, at most five.
 struct Queue {
   Guarded<std::vector<Bubble>> bubbles;
+  std::atomic<std::uint64_t> next_id{0};  // bubble ids "n0", "n1", ... never reused within a run
 };
 // The menu-bar waiter of the bubbles runs.
 struct Waiting : AtomicFlag {};

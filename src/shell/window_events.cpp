@@ -1,5 +1,6 @@
 #include "src/shell/window_events.h"
 
+#include "src/notify/notify.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/state.h"
 #include "src/shell/tray/tray_icon.h"
@@ -26,6 +27,7 @@ void on_main_event(fw::App& app, fw::Window& main, fw::WindowEvent& event) {
         (void)main.hide();
         mark_blur_hide(app);
       }
+      notify::reanchor_notify(app);
       break;
     case fw::WindowEventKind::ThemeChanged:
       if (auto tray = app.tray("main")) (void)tray->set_icon_png(tray_icon_png(), true);
