@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "src/placement/placement.h"
+#include "src/shell/deep_links.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/state.h"
 
@@ -58,6 +59,7 @@ void hide_entry_form(fw::App& app) {
     (void)kept->payload.with([](std::optional<std::string>& p) { p.reset(); });
   if (auto entry = app.window("entry")) (void)entry->hide();
   if (auto main = app.window("main")) (void)main->set_focus();
+  release_waiting_link(app);
 }
 
 std::optional<std::string> entry_form_payload(fw::App& app) {

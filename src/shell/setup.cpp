@@ -7,6 +7,7 @@
 #include "src/bridge/safari_reader.h"
 #include "src/db/store.h"
 #include "src/notify/notify.h"
+#include "src/shell/deep_links.h"
 #include "src/shell/hotkeys.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/session_windows.h"
@@ -68,6 +69,11 @@ Status setup(fw::App& app, const StartBackground& start) {
   app.manage(std::make_shared<db::Db>(std::move(*connection)));
   register_window_states(app);
   register_popover_links(app);
+  app.deep_links().on_open_urls([&app](const std::vector<std::string>& links) {
+    for (const auto& link : links) handle_deep_link(app, link, std::cerr);
+  });
+  if (auto launched = app.deep_links().launch_urls())
+    for (const auto& link : *launched) handle_deep_link(app, link, std::cerr);
 
   register_shell_states(app);
   register_bubble_poster(app);
