@@ -171,17 +171,18 @@ class TrayMenuItem : public MenuItem {
     dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_LABEL, spec.text.c_str());
     if (spec.kind == MenuItemKind::Check)
       dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    // A click never sets the check mark itself: the application sets it for what it did.
     auto activate = [](gpointer, gpointer data) {
       auto* self = static_cast<TrayMenuItem*>(data);
-      if (!self->quiet_) self->app_->menu_event(self->spec_.id);
+      if (self->quiet_) return;
+      if (self->spec_.kind == MenuItemKind::Check) (void)self->set_checked(self->spec_.checked);
+      self->app_->menu_event(self->spec_.id);
     };
     app_ = &app;
     activate_handler_ = g_signal_connect(widget_, "activate", G_CALLBACK(+activate), this);
     g_signal_connect(exported_, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                      G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer data) {
-                       auto* self = static_cast<TrayMenuItem*>(data);
-                       if (self->spec_.kind == MenuItemKind::Check) (void)self->set_checked(!self->spec_.checked);
-                       self->app_->menu_event(self->spec_.id);
+                       static_cast<TrayMenuItem*>(data)->app_->menu_event(static_cast<TrayMenuItem*>(data)->spec_.id);
                      }),
                      this);
     (void)set_enabled(spec.enabled);

@@ -95,6 +95,8 @@ std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monito
   return Anchor{x * scale, y * scale, cx * scale, below};
 }
 
+bool beyond_detach_distance(double dx, double dy) { return std::hypot(dx, dy) > kDetachDistance; }
+
 Slide slide_schedule(double distance_logical) {
   const double duration = std::clamp(distance_logical * 0.35, 160.0, 280.0);
   return {duration, std::max(1, static_cast<int>(std::lround(duration / kFrameInterval.count())))};

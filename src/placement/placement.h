@@ -117,6 +117,10 @@ struct Frame {
 Point bubble_position(const Anchor& anchor, const std::optional<Frame>& popover, double height,
                       const std::optional<Rect>& work_area);
 
+// Dragging the attached popover farther than this from its anchor (physical pixels) detaches it.
+inline constexpr double kDetachDistance = 48;
+bool beyond_detach_distance(double dx, double dy);
+
 // What `toggle` does.
 enum class ToggleAction { OpenWelcome, OpenGetStarted, Nothing, Present, Hide, Show };
 
