@@ -7,8 +7,8 @@ import { spawnSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
-import { installBrowser } from './lib/browser.mjs';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+import { click, signIn } from './lib/session.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -21,23 +21,6 @@ process.on('exit', () => service.server.close());
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const timerSeconds = 3;
-
-// Clicks the first enabled element matching `selector` (and `text`, when given) once it exists.
-async function click(driver, selector, text, what) {
-  await waitFor(
-    () =>
-      driver.execute(
-        `const found = [...document.querySelectorAll(arguments[0])]
-           .find((e) => arguments[1] === null || e.textContent.trim() === arguments[1]);
-         if (!found || found.disabled) return false;
-         found.click();
-         return true;`,
-        [selector, text ?? null],
-      ),
-    20000,
-    what,
-  );
-}
 
 const localDay = (driver) =>
   driver.execute(`const d = new Date();
@@ -54,19 +37,6 @@ const running = async (driver) => {
   await openWindow(driver, 'index.html');
   return (await invoke(driver, 'entries_running')).value ?? [];
 };
-
-async function signIn(driver, home) {
-  await installBrowser(home);
-  await openWindow(driver, 'index.html');
-  const session = await invoke(driver, 'oauth_login', {
-    origin: process.env.TT_E2E_SERVICE_ORIGIN,
-    clientId: 'tovarin-desktop',
-  });
-  assert(session.ok && typeof session.value.access_token === 'string', `sign-in: ${JSON.stringify(session)}`);
-  assertEqual(await invoke(driver, 'oauth_has_session'), { ok: true, value: true }, 'signed in');
-  // What finishing the get-started window stores.
-  assertEqual(await invoke(driver, 'setting_set', { key: 'onboarding_done', value: '1' }), { ok: true, value: null }, 'onboarding done');
-}
 
 async function showPopover(driver) {
   await openWindow(driver, 'index.html');

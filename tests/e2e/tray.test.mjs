@@ -1,0 +1,107 @@
+// The shell around the popover on a real desktop: xfce4-panel's tray (a StatusNotifierItem host)
+// and trayer (an XEmbed tray) started in this sandbox, openbox as the window manager, and the
+// application driven by its tray item, its menu, its bubbles, its shortcuts and its links.
+import { spawnSync } from 'node:child_process';
+import { startFakeService } from '../fake-service/server.mjs';
+import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+import { click, signIn } from './lib/session.mjs';
+import {
+  clickMenuItem, itemLabel, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
+  startWindowManager, xdotool,
+} from './lib/tray-host.mjs';
+import { waitFor } from './lib/webdriver.mjs';
+
+export const args = ['--automation'];
+
+const keyring = spawnSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { input: 'e2e-password' });
+if (keyring.status !== 0) throw new Error(`gnome-keyring-daemon: ${keyring.stderr}`);
+const service = await startFakeService({ port: Number(new URL(process.env.TT_E2E_SERVICE_ORIGIN).port) });
+process.on('exit', () => service.server.close());
+startWindowManager();
+let panel = await startPanel(process.env.HOME);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const screenWidth = 1920;
+
+async function mainState(driver) {
+  await openWindow(driver, 'index.html');
+  const visible = (await invoke(driver, 'fw:window.is_visible')).value;
+  const at = await driver.execute('return [window.screenX, window.screenY, window.outerWidth];');
+  return { visible, x: at[0], y: at[1], width: at[2] };
+}
+
+// Records the events the popover receives, from now on.
+async function recordEvents(driver, names) {
+  await openWindow(driver, 'index.html');
+  await driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.__seen = window.__seen || [];
+     Promise.all(arguments[0].map((name) => window.nativeBridge.listen(name, (payload) => window.__seen.push([name, payload])))).then(() => done());`,
+    [names],
+  );
+}
+async function seen(driver, name) {
+  await openWindow(driver, 'index.html');
+  return (await driver.execute('return window.__seen || [];')).filter(([n]) => n === name).map(([, p]) => p);
+}
+
+async function startTimer(driver) {
+  await openWindow(driver, 'index.html');
+  await click(driver, 'button', '+ Add', 'the add button');
+  await openWindow(driver, 'index.html?window=entry');
+  await click(driver, 'button[aria-label="Project"]', null, 'the project picker');
+  await click(driver, '.picker-item', 'Website', 'the project Website');
+  await click(driver, '.entry-buttons button.accent', 'Start', 'the start button');
+  await openWindow(driver, 'index.html');
+  await waitFor(async () => ((await invoke(driver, 'entries_running')).value ?? []).length === 1, 20000, 'the timer to run');
+}
+
+export const tests = [
+  {
+    name: 'the item registers, its badge follows the time, a click opens the popover under it, and its menu acts',
+    async run({ driver, home }) {
+      const name = await waitFor(async () => itemName(), 20000, 'the tray item on the bus');
+      await signIn(driver, home);
+      // What the sign-in window announces once it is done.
+      await driver.executeAsync("window.nativeBridge.emit('session-changed', null).then(arguments[arguments.length - 1]);");
+      await waitFor(async () => itemLabel(name) === '0.00', 20000, 'the idle badge');
+      const idle = itemPixmapSize(name);
+      assert(idle && idle.width > idle.height * 2, `a wide idle badge: ${JSON.stringify(idle)}`);
+      await screenshotRoot('tray-idle.png');
+
+      xdotool('mousemove', screenWidth - 8, panelHeight / 2, 'click', 1);
+      const shown = await waitFor(async () => {
+        const state = await mainState(driver);
+        return state.visible ? state : null;
+      }, 10000, 'the popover after a click on the item');
+      assert(Math.abs(shown.y - panelHeight) <= 2, `the popover opens right under the panel: ${JSON.stringify(shown)}`);
+      assert(shown.x + shown.width >= screenWidth - 20, `the popover stands under the item at the right: ${JSON.stringify(shown)}`);
+
+      await startTimer(driver);
+      await waitFor(async () => (itemPixmapSize(name)?.width ?? 0) > idle.width, 10000, 'the stop square in the badge');
+      await screenshotRoot('tray-running.png');
+
+      // The panel tells only the pointer's position: a click on the badge toggles, it never stops.
+      await recordEvents(driver, ['tray-stop', 'detached']);
+      const before = (await mainState(driver)).visible;
+      xdotool('mousemove', screenWidth - 8, panelHeight / 2, 'click', 1);
+      await waitFor(async () => (await mainState(driver)).visible !== before, 10000, 'a toggle of the popover');
+      assertEqual(await seen(driver, 'tray-stop'), [], 'no guessed stop');
+
+      clickMenuItem(name, 'Detach Window');
+      await waitFor(async () => (await invoke(driver, 'window_detached')).value === true, 10000, 'detached from the menu');
+      assert((await mainState(driver)).visible, 'a detached popover comes to the front');
+      await screenshotRoot('popover-detached.png');
+      clickMenuItem(name, 'Detach Window');
+      await waitFor(async () => (await invoke(driver, 'window_detached')).value === false, 10000, 'attached again');
+      await waitFor(async () => Math.abs((await mainState(driver)).y - panelHeight) <= 2, 10000, 'back under the panel');
+
+      clickMenuItem(name, 'Settings\u2026');
+      await openWindow(driver, 'index.html?window=settings');
+      await openWindow(driver, 'index.html');
+      await click(driver, '.timer-stop', null, 'the stop button');
+      await waitFor(async () => ((await invoke(driver, 'entries_running')).value ?? []).length === 0, 20000, 'the timer to stop');
+      await waitFor(async () => itemPixmapSize(name)?.width === idle.width, 10000, 'the badge without the stop square');
+    },
+  },
+];
