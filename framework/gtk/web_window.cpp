@@ -370,6 +370,7 @@ Status WebWindow::start_dragging() {
     if (!pointer) return fail("There is no pointer to drag the window with.");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    dragging_ = true;
     gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
     return {};
   });
@@ -427,6 +428,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
+  w->dragging_ = false;
   WindowEvent event{WindowEventKind::Focused};
   w->app_.window_event(*w, event);
   return FALSE;
@@ -434,6 +436,9 @@ gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
+  // The window manager's grab for a move is no loss of focus: the popover must not hide under
+  // the pointer that drags it.
+  if (w->dragging_) return FALSE;
   WindowEvent event{WindowEventKind::Unfocused};
   w->app_.window_event(*w, event);
   return FALSE;

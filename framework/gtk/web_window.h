@@ -80,6 +80,7 @@ class WebWindow : public Window {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   bool minimized_ = false;
+  bool dragging_ = false;  // the window manager moves the window with the pointer
   std::optional<Size> last_size_;
   std::optional<Position> last_position_;
   std::map<std::uint64_t, std::string> page_listeners_;

@@ -56,6 +56,14 @@ std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>&
   return std::nullopt;
 }
 
+std::optional<TrayRect> icon_before_any_click(const std::vector<Monitor>& monitors, std::optional<std::size_t> primary) {
+  if (!primary || *primary >= monitors.size()) return std::nullopt;
+  const Monitor& m = monitors[*primary];
+  const double right = m.bounds.x + m.bounds.width - 1;
+  const bool bottom = m.work_area.y <= m.bounds.y && m.work_area.y + m.work_area.height < m.bounds.y + m.bounds.height;
+  return icon_from_click({right, bottom ? m.bounds.y + m.bounds.height - 1 : m.bounds.y}, monitors);
+}
+
 std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monitor>& monitors,
                                   std::optional<std::size_t> primary, std::optional<Point> click,
                                   double width, double height, double gutter, double scale) {

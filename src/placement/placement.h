@@ -61,6 +61,10 @@ double gutter_px(bool on, double scale);
 // Nothing when no monitor holds the point.
 std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>& monitors);
 
+// Before any click on such a host: the right end of the panel of the primary monitor, where trays
+// stand (as `icon_from_click` at its last pixel column, on its top or bottom edge).
+std::optional<TrayRect> icon_before_any_click(const std::vector<Monitor>& monitors, std::optional<std::size_t> primary);
+
 // Where a window of `width` x `height` physical pixels goes under the tray icon. `click` is the last
 // tray click (physical) when the click correction is asked for; `primary` indexes `monitors`.
 // Nothing when no monitor holds the icon and there is no primary monitor.

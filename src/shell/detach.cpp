@@ -47,8 +47,16 @@ void apply_detached(fw::App& app, bool detached) {
   (void)app.emit("detached", detached);
 }
 
+void mark_own_move(fw::App& app) {
+  if (auto own = app.state<OwnChanges>())
+    own->own_move.with([](std::optional<Instant>& at) { at = std::chrono::steady_clock::now(); });
+}
+
 void apply_window_chrome(fw::App& app, bool detached) {
-  if (auto main = app.window("main")) (void)main->set_decorations(detached);
+  if (auto main = app.window("main")) {
+    mark_own_move(app);
+    (void)main->set_decorations(detached);
+  }
   (void)app.emit("window-framed", detached);
   position_entry(app);
 }
@@ -90,8 +98,7 @@ void slide_to_anchor(fw::App& app) {
   }
   (void)main->set_position({placement::to_position(target->x), placement::to_position(target->y)});
   emit_anchor_x(app, size->width, scale, target->icon_x, target->x);
-  if (auto own = app.state<OwnChanges>())
-    own->slide_ended.with([](std::optional<Instant>& at) { at = std::chrono::steady_clock::now(); });
+  mark_own_move(app);
   sliding->value.store(false);
 }
 

@@ -17,6 +17,8 @@ void apply_window_chrome(fw::App& app, bool detached);
 void settle_after_drag(fw::App& app);
 // Slides `main` onto its anchor on the calling thread (160 to 280 ms).
 void slide_to_anchor(fw::App& app);
+// Marks now as a move of `main` the program made itself.
+void mark_own_move(fw::App& app);
 // Runs `slide_to_anchor` on a worker.
 void return_to_anchor(fw::App& app);
 // The tray's "Detach Window": toggles the state for someone signed in and onboarded.

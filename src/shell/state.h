@@ -77,11 +77,11 @@ struct Waiting : AtomicFlag {};
 // An update was installed during this run.
 struct UpdateInstalled : AtomicFlag {};
 // Window events arrive late on X11: the outer size of `main` the program set itself (so its resize
-// event does not count as the user's size), and when the last slide of `main` ended (so the
-// moves it caused do not count as a drag).
+// event does not count as the user's size), and when the program last moved `main` itself (a
+// slide's end, a frame put on or taken off), so the moves that caused do not count as a drag.
 struct OwnChanges {
   Guarded<std::optional<PhysicalSize>> size;
-  Guarded<std::optional<Instant>> slide_ended;
+  Guarded<std::optional<Instant>> own_move;
 };
 
 // Objects 2 to 8, registered right after the store (`Db`, object 1).

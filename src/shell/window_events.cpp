@@ -79,7 +79,7 @@ void on_moved(fw::App& app, fw::Window& main, const fw::Position& at) {
   }
   // Moves the slide caused can arrive after it ended.
   if (auto own = app.state<OwnChanges>()) {
-    auto ended = own->slide_ended.with([](std::optional<Instant>& v) { return v; });
+    auto ended = own->own_move.with([](std::optional<Instant>& v) { return v; });
     if (ended && recent(*ended)) return;
   }
   auto size = main.outer_size();

@@ -6,7 +6,7 @@ import { startFakeService } from '../fake-service/server.mjs';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { click, signIn } from './lib/session.mjs';
 import {
-  clickMenuItem, itemLabel, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
+  clickMenuItem, itemLabel, run, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
   startWindowManager, xdotool,
 } from './lib/tray-host.mjs';
 import { waitFor } from './lib/webdriver.mjs';
@@ -42,7 +42,7 @@ async function recordEvents(driver, names) {
 }
 async function seen(driver, name) {
   await openWindow(driver, 'index.html');
-  return (await driver.execute('return window.__seen || [];')).filter(([n]) => n === name).map(([, p]) => p);
+  return (await driver.execute('return window.__seen || [];')).filter(([n]) => n === name).map(([, e]) => e.payload);
 }
 
 async function startTimer(driver) {
@@ -54,6 +54,35 @@ async function startTimer(driver) {
   await click(driver, '.entry-buttons button.accent', 'Start', 'the start button');
   await openWindow(driver, 'index.html');
   await waitFor(async () => ((await invoke(driver, 'entries_running')).value ?? []).length === 1, 20000, 'the timer to run');
+}
+
+const bubbles = {
+  idle: {
+    title: 'You were away for 12 minutes',
+    body: 'Keep the time on Website, or take it off the timer?',
+    actions: [{ id: 'keep', label: 'Keep', primary: true }, { id: 'discard', label: 'Discard' }],
+  },
+  reminder: {
+    title: 'No timer is running',
+    body: 'Start one so today’s work is counted.',
+    actions: [{ id: 'open', label: 'Open timer', primary: true, target: 'timer' }],
+  },
+  conflict: {
+    title: 'An entry was refused',
+    body: 'The service refused “Website, 1.50”: the project is archived.',
+    actions: [{ id: 'retry', label: 'Send it again', primary: true }, { id: 'edit', label: 'Edit' }],
+  },
+  suggestion: {
+    title: 'Make a rule for Mail?',
+    body: 'You spent 0.75 hours in Mail today, always on Website.',
+    actions: [{ id: 'rule', label: 'Make rule', primary: true }, { id: 'ignore', label: 'Not now' }],
+  },
+};
+
+async function showPopover(driver) {
+  await openWindow(driver, 'index.html');
+  if ((await invoke(driver, 'fw:window.is_visible')).value !== true) await invoke(driver, 'toggle_window');
+  await waitFor(async () => (await mainState(driver)).visible, 10000, 'the popover to show');
 }
 
 export const tests = [
@@ -88,20 +117,65 @@ export const tests = [
       await waitFor(async () => (await mainState(driver)).visible !== before, 10000, 'a toggle of the popover');
       assertEqual(await seen(driver, 'tray-stop'), [], 'no guessed stop');
 
-      clickMenuItem(name, 'Detach Window');
+      await clickMenuItem(name, 'Detach Window');
       await waitFor(async () => (await invoke(driver, 'window_detached')).value === true, 10000, 'detached from the menu');
       assert((await mainState(driver)).visible, 'a detached popover comes to the front');
       await screenshotRoot('popover-detached.png');
-      clickMenuItem(name, 'Detach Window');
+      await clickMenuItem(name, 'Detach Window');
       await waitFor(async () => (await invoke(driver, 'window_detached')).value === false, 10000, 'attached again');
       await waitFor(async () => Math.abs((await mainState(driver)).y - panelHeight) <= 2, 10000, 'back under the panel');
 
-      clickMenuItem(name, 'Settings\u2026');
+      await clickMenuItem(name, 'Settings\u2026');
       await openWindow(driver, 'index.html?window=settings');
       await openWindow(driver, 'index.html');
       await click(driver, '.timer-stop', null, 'the stop button');
       await waitFor(async () => ((await invoke(driver, 'entries_running')).value ?? []).length === 0, 20000, 'the timer to stop');
       await waitFor(async () => itemPixmapSize(name)?.width === idle.width, 10000, 'the badge without the stop square');
+    },
+  },
+  {
+    name: 'bubbles without focus answer into the popover, the shortcuts act, links open the form',
+    async run({ driver }) {
+      await waitFor(async () => itemName(), 20000, 'the tray item on the bus');
+      await showPopover(driver);
+      const shown = await mainState(driver);
+      assert(Math.abs(shown.y - panelHeight) <= 2, `before any click the popover opens under the panel: ${JSON.stringify(shown)}`);
+      await recordEvents(driver, ['notification-closed', 'hotkey']);
+
+      for (const [kind, bubble] of Object.entries(bubbles)) {
+        await openWindow(driver, 'index.html');
+        assertEqual((await invoke(driver, 'notify', { bubble: { kind, ...bubble } })).ok, true, `posting ${kind}`);
+        await openWindow(driver, 'index.html?window=notify');
+        await waitFor(() => driver.execute('return document.querySelectorAll(".bubble").length === 1 && document.querySelector(".bubble-title").textContent === arguments[0];', [bubble.title]), 10000, `the ${kind} bubble`);
+        await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 10000, `the ${kind} bubble window`);
+        assertEqual((await invoke(driver, 'fw:window.is_focused')).value, false, 'the bubble window never takes the focus');
+        await sleep(400);  // the glide into place
+        await screenshotRoot(`bubble-${kind}.png`);
+        await click(driver, '.bubble-actions button', bubble.actions[0].label, `the ${kind} bubble's first button`);
+        await waitFor(async () => (await seen(driver, 'notification-closed')).some((c) => c.kind === kind && c.action === bubble.actions[0].id), 10000, `the ${kind} answer in the popover`);
+      }
+      await openWindow(driver, 'index.html?window=notify');
+      await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === false, 10000, 'the bubble window hidden once the queue is empty');
+
+      // The default shortcuts from any application.
+      xdotool('key', 'ctrl+alt+t');
+      await waitFor(async () => (await seen(driver, 'hotkey')).length === 1, 10000, 'the start/stop shortcut');
+      await invoke(driver, 'hide_window');
+      await sleep(500);  // past the guard of a hide on focus loss
+      xdotool('key', 'ctrl+shift+e');
+      await waitFor(async () => (await mainState(driver)).visible, 10000, 'the show/hide shortcut');
+
+      // Links reach the running instance: a good one opens the pre-filled form, a bad one nothing.
+      run('xdg-open', ['tovarin-time://entry?day=2025-02-28&seconds=5400&notes=Call+from+a+link']);
+      await openWindow(driver, 'index.html?window=entry');
+      await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 15000, 'the entry form from a link');
+      await waitFor(() => driver.execute('return [...document.querySelectorAll("textarea, input")].some((e) => e.value === "Call from a link");'), 10000, 'the link\'s notes in the form');
+      await click(driver, '.entry-buttons button', 'Cancel', 'the cancel button');
+      await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === false, 10000, 'the form closed');
+      run('xdg-open', ['tovarin-time://entry?day=2025-02-29&seconds=5400&notes=Impossible+day']);
+      await sleep(2000);
+      await openWindow(driver, 'index.html?window=entry');
+      assertEqual((await invoke(driver, 'fw:window.is_visible')).value, false, 'a bad link opens nothing');
     },
   },
 ];

@@ -201,6 +201,21 @@ TEST(BubblePosition, UnderTheIconUnderOrAboveThePopoverAndInsideTheWorkArea) {
   }
 }
 
+TEST(IconBeforeAnyClick, TheRightEndOfThePrimaryPanel) {
+  const std::vector<Monitor> top = {{{0, 0, 1920, 1080}, {0, 28, 1920, 1052}, 1}};
+  auto icon = icon_before_any_click(top, 0);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rect.x, 1919);
+  EXPECT_EQ(icon->rect.y, 0);
+  EXPECT_EQ(icon->rect.height, 28);
+  const std::vector<Monitor> bottom = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1}};
+  icon = icon_before_any_click(bottom, 0);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rect.y, 1040);
+  EXPECT_EQ(icon->rect.height, 40);
+  EXPECT_FALSE(icon_before_any_click(top, std::nullopt));
+}
+
 TEST(TrayAnchor, NothingWithoutAMonitor) {
   EXPECT_FALSE(tray_anchor({{10, 10, 20, 20}}, {}, std::nullopt, {}, 410, 500, 0, 1));
   EXPECT_FALSE(tray_anchor({{5000, 10, 20, 20}}, {kPrimary}, std::nullopt, {}, 410, 500, 0, 1));

@@ -100,8 +100,9 @@ class Detaching : public ::testing::Test, public commands::testing::ShellFixture
     on_window_event(app, *main, event);
   }
   bool detached() { return app.state<DetachState>()->value.load(); }
+  // Forgets the program's own last move, as if it were long ago.
   void no_recent_slide() {
-    app.state<OwnChanges>()->slide_ended.with([](auto& at) { at.reset(); });
+    app.state<OwnChanges>()->own_move.with([](auto& at) { at.reset(); });
   }
 
   std::shared_ptr<fw::fake::FakeWindow> main;
@@ -120,6 +121,7 @@ TEST_F(Detaching, FortyEightPixelsKeepItAttachedFortyNineDetachAndBackWithinSlid
   settle();
   EXPECT_TRUE(main->decorated()) << "framed once the button is up";
   EXPECT_EQ(main->outer_position()->x, placement::to_position(anchor.x - 49)) << "a detached popover stays put";
+  no_recent_slide();
 
   move_to(anchor.x - 10, anchor.y + 20);
   EXPECT_FALSE(detached());
@@ -139,7 +141,7 @@ TEST_F(Detaching, LateMovesAfterAResizeOrASlideNeverDetach) {
   EXPECT_FALSE(detached()) << "within 400 ms of a size change";
 
   (void)app.state<ResizeGuard>()->last_change.with([](auto& at) { at.reset(); });
-  app.state<OwnChanges>()->slide_ended.with([](auto& at) { at = std::chrono::steady_clock::now(); });
+  app.state<OwnChanges>()->own_move.with([](auto& at) { at = std::chrono::steady_clock::now(); });
   move_to(anchor.x - 300, anchor.y);
   EXPECT_FALSE(detached()) << "a move the slide caused, arriving after it ended";
 }
@@ -166,6 +168,8 @@ TEST_F(Detaching, TheTrayItemDetachesAtOnceAndBringsItBack) {
   EXPECT_TRUE(main->decorated());
   EXPECT_TRUE(*item->is_checked());
   EXPECT_TRUE(*main->is_visible());
+  move_to(anchor.x, anchor.y + 20);
+  EXPECT_TRUE(detached()) << "the move the new frame caused does not attach it again";
   (void)main->set_position({300, 300});
   app.click_menu("detach");
   EXPECT_FALSE(detached());

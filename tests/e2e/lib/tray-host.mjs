@@ -88,14 +88,16 @@ export function itemPixmapSize(name) {
   return match ? { width: Number(match[1]), height: Number(match[2]) } : null;
 }
 
-// Clicks a dbusmenu item of the item's exported menu by its label, as the panel does.
-export function clickMenuItem(name, label) {
+// Clicks a dbusmenu item of the item's exported menu by its label once it is enabled, as the panel does.
+export async function clickMenuItem(name, label) {
   const path = itemProperty(name, 'Menu').match(/objectpath '([^']+)'/)[1];
-  const layout = run('gdbus', ['call', '--session', '--dest', name, '--object-path', path, '--method',
-    'com.canonical.dbusmenu.GetLayout', '0', '10', '@as []']);
   const escaped = label.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  const id = layout.match(new RegExp(`\\((\\d+), \\{[^}]*'label': <'${escaped}'>`))?.[1];
-  if (!id) throw new Error(`no menu item ${label} in ${layout}`);
+  const id = await waitFor(async () => {
+    const layout = run('gdbus', ['call', '--session', '--dest', name, '--object-path', path, '--method',
+      'com.canonical.dbusmenu.GetLayout', '0', '10', '@as []']);
+    const item = layout.match(new RegExp(`\\((\\d+), (\\{[^}]*'label': <'${escaped}'>[^}]*\\})`));
+    return item && !item[2].includes("'enabled': <false>") ? item[1] : null;
+  }, 10000, `the menu item ${label} enabled`);
   run('gdbus', ['call', '--session', '--dest', name, '--object-path', path, '--method', 'com.canonical.dbusmenu.Event',
     id, 'clicked', '<0>', '0']);
 }
