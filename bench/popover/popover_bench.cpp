@@ -108,7 +108,7 @@ BENCHMARK(BM_StartClickToStore)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // A signed-in, onboarded user with one project that the form preselects.
 Status prepare(const char* binary) {
   auto started = WebDriver::start(binary, {"--automation"});
-  if (!started) return fail(started.error());
+  if (!started) return started.failure();
   driver.reset(*started);
   if (auto opened = driver->open_window("index.html"); !opened) return opened;
   auto answer = driver->execute_async(R"(

@@ -137,6 +137,7 @@ BENCHMARK(BM_Application)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void enter_sandbox(int argc, char** argv) {
   if (std::getenv("TT_BENCH_SANDBOXED")) return;
   setenv("TT_BENCH_SANDBOXED", "1", 1);
+  setenv("TOVARIN_BUILD_DIR", TOVARIN_BUILD_DIR, 0);
   std::vector<const char*> args{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc",
                                 "sh", TOVARIN_PRIVATE_TMP, "dbus-run-session", "--"};
   std::string self = fs::read_symlink("/proc/self/exe").string();

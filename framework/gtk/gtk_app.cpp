@@ -256,12 +256,12 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& optio
   if (!on_main_thread()) {
     std::optional<Result<std::shared_ptr<Window>>> result;
     auto status = invoke_blocking([&] { result.emplace(create_window(options)); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return std::move(*result);
   }
   if (window(options.label)) return fail("a window with the label \"" + options.label + "\" already exists");
   auto created = WebWindow::create(*this, options);
-  if (!created) return fail(created.error());
+  if (!created) return created.failure();
   std::lock_guard lock(windows_mutex_);
   windows_[options.label] = *created;
   window_order_.push_back(options.label);
@@ -453,7 +453,7 @@ Result<Position> GtkApp::cursor_position() const {
   if (!on_main_thread()) {
     std::optional<Result<Position>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(cursor_position()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -469,7 +469,7 @@ Result<bool> GtkApp::primary_button_pressed() const {
   if (!on_main_thread()) {
     std::optional<Result<bool>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(primary_button_pressed()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -487,7 +487,7 @@ Result<std::shared_ptr<Menu>> GtkApp::create_menu(const std::vector<MenuItemSpec
 Result<std::shared_ptr<TrayIcon>> GtkApp::create_tray(const TrayOptions& options) {
   if (trays_.count(options.id)) return fail("a tray icon with the id \"" + options.id + "\" already exists");
   auto tray = plugins_->create_tray(options);
-  if (!tray) return fail(tray.error());
+  if (!tray) return tray.failure();
   trays_[options.id] = *tray;
   return *tray;
 }

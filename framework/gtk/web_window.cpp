@@ -60,7 +60,7 @@ WebWindow::~WebWindow() {
 
 Result<std::shared_ptr<WebWindow>> WebWindow::create(GtkApp& app, const WindowOptions& options) {
   std::shared_ptr<WebWindow> window(new WebWindow(app, options));
-  if (auto built = window->build(); !built) return fail(built.error());
+  if (auto built = window->build(); !built) return built.failure();
   return window;
 }
 

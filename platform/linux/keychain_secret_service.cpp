@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/keychain.h"
+#include "platform/linux/native.h"
 
 namespace tt::platform {
 namespace {
@@ -50,7 +50,7 @@ class SecretServiceItem : public KeychainItem {
 
   Result<std::optional<std::string>> read() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     if (!any(found.unlocked)) {
       if (any(found.locked)) return fail(kLocked);
       return std::optional<std::string>();
@@ -92,7 +92,7 @@ class SecretServiceItem : public KeychainItem {
 
   Status remove() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     for (gchar** list : {found.unlocked, found.locked}) {
       for (gchar** path = list; path && *path; ++path) {
         GError* error = nullptr;
@@ -145,7 +145,7 @@ class SecretServiceKeychain : public Keychain {
 
 }  // namespace
 
-std::shared_ptr<Keychain> secret_service_keychain() {
+std::shared_ptr<Keychain> native::secret_service_keychain() {
   return std::make_shared<SecretServiceKeychain>();
 }
 

@@ -134,7 +134,7 @@ void reply(int out, const Json& value) {
 
 std::optional<db::Connection> open_host_db() {
   auto folder = fw::app_data_dir_from_home();
-  if (!folder) return std::nullopt;
+  if (!folder || !fw::make_private_folder(*folder)) return std::nullopt;
   auto connection = db::open(*folder / db::kStoreFileName);
   if (!connection) return std::nullopt;
   (void)connection->exec("PRAGMA journal_mode=WAL");

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/worker.h"
 #include "src/db/settings.h"
 #include "src/shell/session_windows.h"
 #include "src/notify/notify.h"
@@ -110,7 +111,8 @@ Status set_dock_icon(fw::App& app, db::Db& db, bool visible) {
   if (auto policy = app.set_activation_policy(visible ? fw::ActivationPolicy::Regular : fw::ActivationPolicy::Accessory);
       !policy)
     return policy;
-  std::thread([&app] {
+  // Without the waiting worker the settings window stays where the policy change left it.
+  (void)spawn_detached([&app] {
     std::this_thread::sleep_for(kDockRepresentDelay);
     app.post([&app] {
       if (auto settings = app.window("settings")) {
@@ -118,7 +120,7 @@ Status set_dock_icon(fw::App& app, db::Db& db, bool visible) {
         (void)settings->set_focus();
       }
     });
-  }).detach();
+  });
   return db.with([&](db::Connection& connection) {
     return db::meta_set(connection, db::settings::kDockIcon, visible ? "1" : "0");
   });

@@ -114,7 +114,7 @@ Statement& Statement::bind(int index, const std::optional<std::int64_t>& value) 
 }
 
 Result<bool> Statement::step() {
-  if (!bind_status_) return fail(bind_status_.error());
+  if (!bind_status_) return bind_status_.failure();
   switch (sqlite3_step(stmt_)) {
     case SQLITE_ROW:
       return true;
@@ -127,7 +127,7 @@ Result<bool> Statement::step() {
 
 Status Statement::run() {
   auto stepped = step();
-  if (!stepped) return fail(stepped.error());
+  if (!stepped) return stepped.failure();
   return {};
 }
 
@@ -210,7 +210,7 @@ namespace {
 template <typename T>
 Result<T> got(const Statement& statement, int column) {
   T value{};
-  if (auto read = statement.get(column, value); !read) return fail(read.error());
+  if (auto read = statement.get(column, value); !read) return read.failure();
   return value;
 }
 }  // namespace

@@ -115,19 +115,19 @@ class Statement {
     std::vector<Row> rows;
     for (;;) {
       auto more = step();
-      if (!more) return fail(more.error());
+      if (!more) return more.failure();
       if (!*more) return rows;
-      if (auto filled = fill(*this, rows.emplace_back()); !filled) return fail(filled.error());
+      if (auto filled = fill(*this, rows.emplace_back()); !filled) return filled.failure();
     }
   }
   // The first row, or none.
   template <typename Row, typename Fill>
   Result<std::optional<Row>> first(Fill fill) {
     auto more = step();
-    if (!more) return fail(more.error());
+    if (!more) return more.failure();
     if (!*more) return std::optional<Row>();
     std::optional<Row> row(std::in_place);
-    if (auto filled = fill(*this, *row); !filled) return fail(filled.error());
+    if (auto filled = fill(*this, *row); !filled) return filled.failure();
     return row;
   }
 
@@ -146,7 +146,7 @@ class Statement {
 template <typename... Values>
 Status Connection::run(std::string_view sql, const Values&... values) {
   auto statement = prepare(sql);
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   return statement->bind_all(values...).run();
 }
 

@@ -69,7 +69,7 @@ class Db {
   auto with(Operation&& operation) -> std::invoke_result_t<Operation, Connection&> {
     try {
       auto held = lock();
-      if (!held) return fail(held.error());
+      if (!held) return held.failure();
       return operation(held->connection());
     } catch (...) {
       return fail(kUnavailable);

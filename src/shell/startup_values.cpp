@@ -36,7 +36,7 @@ Result<StartupValues> read_startup_values(db::Connection& connection, const std:
   for (int i = 0; i < 6; ++i) {
     if (i == 2) values.signed_in = signed_in();
     auto value = db::meta_get(connection, keys[i]);
-    if (!value) return fail(value.error());
+    if (!value) return value.failure();
     read[i] = std::move(*value);
   }
   values.hotkey = settings::hotkey(read[0]);

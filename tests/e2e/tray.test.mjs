@@ -1,24 +1,21 @@
 // The shell around the popover on a real desktop: xfce4-panel's tray (a StatusNotifierItem host)
 // and trayer (an XEmbed tray) started in this sandbox, openbox as the window manager, and the
 // application driven by its tray item, its menu, its bubbles, its shortcuts and its links.
-import { spawnSync } from 'node:child_process';
-import { startFakeService } from '../fake-service/server.mjs';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
-import { click, signIn } from './lib/session.mjs';
+import { signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
 import {
   clickMenuItem, itemLabel, run, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
   startWindowManager, xdotool,
 } from './lib/tray-host.mjs';
+import { click } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-const keyring = spawnSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { input: 'e2e-password' });
-if (keyring.status !== 0) throw new Error(`gnome-keyring-daemon: ${keyring.stderr}`);
-const service = await startFakeService({ port: Number(new URL(process.env.TT_E2E_SERVICE_ORIGIN).port) });
-process.on('exit', () => service.server.close());
+await startSignInWorld();
 startWindowManager();
-let panel = await startPanel(process.env.HOME);
+await startPanel(process.env.HOME);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenWidth = 1920;

@@ -49,7 +49,7 @@ void refresh_picker(fw::App& app) {
 
 Status build_tray(fw::App& app) {
   auto menu = app.create_menu(menu_items());
-  if (!menu) return fail(menu.error());
+  if (!menu) return menu.failure();
   app.manage(std::make_shared<TrayItems>(
       TrayItems{(*menu)->item("detach"), (*menu)->item("refresh"), (*menu)->item("add-rule")}));
 
@@ -59,7 +59,7 @@ Status build_tray(fw::App& app) {
   options.icon_is_template = true;
   options.menu_on_left_click = false;
   auto tray = app.create_tray(options);
-  if (!tray) return fail(tray.error());
+  if (!tray) return tray.failure();
   // The desktop's tray hosts open the menu the icon exports on a right click themselves, so the
   // menu stays attached; a left click never opens it.
   (void)(*tray)->set_menu(*menu);

@@ -1,27 +1,8 @@
-// Steps of a signed-in session shared by the end-to-end tests: clicking by text, signing in through
-// the browser and the loopback callback, and showing the popover.
+// A sign-in through the browser stand-in with the get-started window done, and the page's clock
+// and running timers; the keyring and the service come from signed-in-world.mjs.
 import { installBrowser } from './browser.mjs';
 import { assert, assertEqual, invoke, openWindow } from './app.mjs';
-import { waitFor } from './webdriver.mjs';
 
-// Clicks the first enabled element matching `selector` (and `text`, when given) once it exists.
-export async function click(driver, selector, text, what) {
-  await waitFor(
-    () =>
-      driver.execute(
-        `const found = [...document.querySelectorAll(arguments[0])]
-           .find((e) => arguments[1] === null || e.textContent.trim() === arguments[1]);
-         if (!found || found.disabled) return false;
-         found.click();
-         return true;`,
-        [selector, text ?? null],
-      ),
-    20000,
-    what,
-  );
-}
-
-// Signs in against the loopback service and marks onboarding done, as the get-started window does.
 export async function signIn(driver, home) {
   await installBrowser(home);
   await openWindow(driver, 'index.html');
@@ -31,5 +12,16 @@ export async function signIn(driver, home) {
   });
   assert(session.ok && typeof session.value.access_token === 'string', `sign-in: ${JSON.stringify(session)}`);
   assertEqual(await invoke(driver, 'oauth_has_session'), { ok: true, value: true }, 'signed in');
+  // What finishing the get-started window stores.
   assertEqual(await invoke(driver, 'setting_set', { key: 'onboarding_done', value: '1' }), { ok: true, value: null }, 'onboarding done');
 }
+
+// The local calendar day of the page.
+export const localDay = (driver) =>
+  driver.execute(`const d = new Date();
+    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
+
+export const running = async (driver) => {
+  await openWindow(driver, 'index.html');
+  return (await invoke(driver, 'entries_running')).value ?? [];
+};

@@ -11,8 +11,12 @@ import { entryClose, entrySave, entrySaved } from '../shell/entryChannel';
 import { weekDays } from '../util/calendar';
 import { formatHours } from '../util/duration';
 import { isMac, isTextField, undoChord } from '../util/keyboard';
+import type { AutotrackerRuntime } from '../autotracker/runtime';
+import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
+import type { Clock } from '../autotracker/clock';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
+import { useWeekMenus, type WeekMenuServices } from './weekMenus';
 import { emptyLookups, entryRows, liveDayTotals, lookupsOf, type Lookups } from './weekModel';
 import './popover.css';
 
@@ -22,7 +26,7 @@ export interface SyncView {
   conflicts: Entry[];
 }
 
-export interface PopoverServices {
+export interface PopoverServices extends WeekMenuServices {
   bridge: NativeBridge;
   commands: Commands;
   session: Pick<SessionClient, 'hasSession' | 'announceSessionChanged'>;
@@ -35,11 +39,14 @@ export interface PopoverServices {
   newId(): string;
   /** Starts the repeating pass timer; the returned function re-arms it for focus and timer state. */
   passTimer?(onTick: () => void): { update(focused: boolean, primaryRunning: boolean): void; stop(): void };
+  /** The watchers' clock and timers (the window's by default). */
+  clock?: Clock;
 }
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
 function useController(s: PopoverServices, onSignedOut: () => void) {
+  const watchers = useRef<AutotrackerRuntime | null>(null);
   const controller = useMemo(
     () =>
       new TimerController({
@@ -49,12 +56,13 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
         newId: s.newId,
         syncStatus: s.syncStatus,
         onSignedOut,
+        clearIdleKept: () => watchers.current?.clearIdleKept(),
       }),
     [],
   );
   const [state, setState] = useState<TimerState>(controller.state);
   useEffect(() => controller.subscribe(setState), [controller]);
-  return [controller, state] as const;
+  return [controller, state, watchers] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -89,11 +97,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, () => signOut());
+  const [controller, state, watchers] = useController(s, () => signOut());
+  const runtime = usePopoverRuntime(s, controller, signedIn, watchers);
 
   const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
     setOnboarded(onboarding === '1');
+    void runtime.readSnapshot();
   }, []);
   const readSession = useCallback(async () => {
     await readSettings();
@@ -252,6 +262,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const totals = liveDayTotals(liveWeek, running, state.now);
   const rows = entryRows(liveWeek.get(state.selectedDay) ?? [], lookups, state.now);
   const projectName = (id: string) => lookups.projects.get(id)?.label ?? id;
+  const { weekProps, menus } = useWeekMenus(s, controller, state, lookups);
 
   const appClass = ['app', detached ? 'app--detached' : 'app--anchored', framed ? 'app--framed' : '']
     .filter(Boolean)
@@ -333,7 +344,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
             onEdit={(row) => controller.setOpenForm({ day: row.entry.spent_on, entry: row.entry, seed: null })}
             onAdd={() => controller.setOpenForm({ day: state.selectedDay, entry: null, seed: null })}
             onSettings={() => void s.commands.openSettings().catch(() => undefined)}
+            {...weekProps}
           />
+          {menus}
         </>
       )}
       {signedIn === false && (
