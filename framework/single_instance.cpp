@@ -215,16 +215,16 @@ SingleInstanceClaim listen_at(Fd lock, const std::filesystem::path& path, const 
     ::unlink(path.c_str());
   }
   Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!socket) return alone(bridge::os_error_text(errno));
+  if (!socket) return alone(os_error_text(errno));
   const mode_t old_mask = ::umask(0077);
   const bool bound = ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   const int bind_error = errno;
   ::umask(old_mask);
-  if (!bound) return alone("could not listen on " + path.string() + ": " + bridge::os_error_text(bind_error));
+  if (!bound) return alone("could not listen on " + path.string() + ": " + os_error_text(bind_error));
   if (::listen(socket.get(), SOMAXCONN) != 0) {
     const int listen_error = errno;
     ::unlink(path.c_str());
-    return alone("could not listen on " + path.string() + ": " + bridge::os_error_text(listen_error));
+    return alone("could not listen on " + path.string() + ": " + os_error_text(listen_error));
   }
   auto state = std::make_unique<SingleInstanceListener::State>();
   state->lock = std::move(lock);
