@@ -217,7 +217,7 @@ void notify_action(fw::App& app, const std::string& id, const std::string& actio
                                [&](const shell::Action& a) { return a.id == action; });
     if (chosen != bubble->actions.end()) {
       const auto effect = target_effect(chosen->target);
-      if (effect.show_timer && shell::signed_in() && shell::onboarding_is_done(app)) shell::show_timer(app);
+      if (effect.show_timer && shell::signed_in(app) && shell::onboarding_is_done(app)) shell::show_timer(app);
       if (effect.go_to) shell::go_to(app, *effect.go_to);
     }
     announce(app, *bubble, action);

@@ -172,7 +172,7 @@ void handle_deep_link(fw::App& app, const std::string& text, std::ostream& error
     errors << "a link was refused: " << link.error() << "\n";
     return;
   }
-  if (!signed_in() || !onboarding_is_done(app)) return;
+  if (!signed_in(app) || !onboarding_is_done(app)) return;
   if (auto pending = app.state<PendingLink>())
     pending->link.with([&](std::optional<std::string>& kept) { kept = hand_over_json(*link); });
   if (entry_is_open(app)) return;  // the form the person is filling in stays; the link waits

@@ -107,7 +107,7 @@ void return_to_anchor(fw::App& app) {
 }
 
 void toggle_detached(fw::App& app) {
-  if (!signed_in() || !onboarding_is_done(app)) return;
+  if (!signed_in(app) || !onboarding_is_done(app)) return;
   const bool detached = !is_detached(app);
   apply_detached(app, detached);
   apply_window_chrome(app, detached);
