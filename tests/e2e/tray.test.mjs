@@ -5,7 +5,7 @@ import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
 import {
-  clickMenuItem, itemLabel, run, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
+  clickMenuItem, itemLabel, run, watcherRuns, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
   startWindowManager, xdotool,
 } from './lib/tray-host.mjs';
 import { click } from './lib/ui.mjs';
@@ -15,7 +15,7 @@ export const args = ['--automation'];
 
 await startSignInWorld();
 startWindowManager();
-await startPanel(process.env.HOME);
+const panel = await startPanel(process.env.HOME);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenWidth = 1920;
@@ -173,6 +173,28 @@ export const tests = [
       await sleep(2000);
       await openWindow(driver, 'index.html?window=entry');
       assertEqual((await invoke(driver, 'fw:window.is_visible')).value, false, 'a bad link opens nothing');
+    },
+  },
+  {
+    name: 'without a watcher the item docks in an XEmbed tray, where a click toggles and the stop square stops',
+    async run({ driver }) {
+      await waitFor(async () => itemName(), 20000, 'the tray item on the bus');
+      panel.kill();
+      await waitFor(async () => !watcherRuns(), 10000, 'the panel gone');
+      startTrayer();
+      await sleep(2000);
+      await screenshotRoot('xembed-idle.png');
+      const icon = [screenWidth - panelHeight, 0];  // trayer's one square at the right end
+      await openWindow(driver, 'index.html');
+      const before = (await mainState(driver)).visible;
+      xdotool('mousemove', icon[0] + panelHeight - 3, panelHeight / 2, 'click', 1);
+      await waitFor(async () => (await mainState(driver)).visible !== before, 10000, 'a toggle from the XEmbed icon');
+
+      await startTimer(driver);
+      await sleep(1500);
+      await screenshotRoot('xembed-running.png');
+      xdotool('mousemove', icon[0] + 6, panelHeight / 2, 'click', 1);
+      await waitFor(async () => ((await invoke(driver, 'entries_running')).value ?? []).length === 0, 10000, 'the stop square to stop the timer');
     },
   },
 ];

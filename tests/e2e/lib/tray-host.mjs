@@ -45,6 +45,8 @@ function ownsName(name) {
   return out.stdout.includes('boolean true');
 }
 
+export const watcherRuns = () => ownsName('org.kde.StatusNotifierWatcher');
+
 export function startWindowManager() {
   const wm = spawn('openbox', [], { stdio: 'ignore' });
   process.on('exit', () => wm.kill());
