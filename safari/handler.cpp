@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
 #include "src/bridge/safari_group.h"
 
 namespace tt::safari {
@@ -31,10 +30,11 @@ Json tab_items(const Json& message) {
 
 }  // namespace
 
-HandlerSystem default_system() {
+HandlerSystem default_system(std::function<void(std::string_view)> post_signal) {
   return HandlerSystem{
       [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); },
       [](const std::string& line) { ::syslog(LOG_ERR, "%s", line.c_str()); },
+      std::move(post_signal),
   };
 }
 
@@ -76,7 +76,7 @@ void SafariWebExtensionHandler::handle(const Json& message) {
   record["at"] = static_cast<std::int64_t>(std::trunc(system_.clock()));
   // A failed write is as silent as the platform's own defaults: the notification follows anyway.
   (void)defaults->set(kind == "tabs" ? group::kOpenTabsKey : group::kActiveTabKey, record);
-  platform::post_shared_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
+  system_.post_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
 }
 
 }  // namespace tt::safari

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux/native.h"
 #include "safari/handler.h"
 #include "src/bridge/strict_json.h"
 
@@ -31,7 +32,7 @@ std::string read_input() {
 
 int main() {
   auto context = tt::bridge::parse_strict(read_input());
-  tt::safari::SafariWebExtensionHandler handler;
+  tt::safari::SafariWebExtensionHandler handler(tt::safari::default_system(tt::platform::native::post_shared_signal));
   const std::string answer = handler.begin_request(context.value_or(nullptr)).dump() + "\n";
   std::fwrite(answer.data(), 1, answer.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

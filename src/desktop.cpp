@@ -11,6 +11,7 @@
 
 #include "framework/config.h"
 #include "framework/run.h"
+#include "platform/linux/native.h"
 #include "src/commands/dispatch.h"
 #include "src/shell/second_launch.h"
 #include "src/shell/setup.h"
@@ -62,7 +63,7 @@ int run_desktop(int argc, char** argv) {
     if (arg == "--automation") builder.automation = true;
   builder.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
   builder.window_events = shell::on_window_event;
-  builder.setup = [](fw::App& app) { return shell::setup(app); };
+  builder.setup = [](fw::App& app) { return shell::setup(app, platform::native::backends()); };
   builder.exit_requested = shell::on_exit_request;
   builder.second_instance = shell::on_second_launch;
   return fw::run(std::move(builder));

@@ -1,4 +1,4 @@
-#include "platform/idle.h"
+#include "platform/linux/native.h"
 
 #include <xcb/screensaver.h>
 
@@ -40,6 +40,6 @@ class X11Idle : public IdleProbe {
 
 }  // namespace
 
-std::unique_ptr<IdleProbe> make_idle_probe() { return std::make_unique<X11Idle>(); }
+std::unique_ptr<IdleProbe> native::make_idle_probe() { return std::make_unique<X11Idle>(); }
 
 }  // namespace tt::platform

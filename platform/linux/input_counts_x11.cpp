@@ -1,4 +1,4 @@
-#include "platform/input_counts.h"
+#include "platform/linux/native.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -101,6 +101,6 @@ class X11InputCounter : public InputCounter {
 
 }  // namespace
 
-std::unique_ptr<InputCounter> make_input_counter() { return std::make_unique<X11InputCounter>(); }
+std::unique_ptr<InputCounter> native::make_input_counter() { return std::make_unique<X11InputCounter>(); }
 
 }  // namespace tt::platform

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/keychain.h"
+#include "platform/linux/native.h"
 
 namespace tt::platform {
 namespace {
@@ -145,7 +145,7 @@ class SecretServiceKeychain : public Keychain {
 
 }  // namespace
 
-std::shared_ptr<Keychain> secret_service_keychain() {
+std::shared_ptr<Keychain> native::secret_service_keychain() {
   return std::make_shared<SecretServiceKeychain>();
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/shared_signal.h"
+#include "platform/linux/native.h"
 
 namespace tt::platform {
 namespace {
@@ -49,7 +49,7 @@ void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
 
 }  // namespace
 
-void post_shared_signal(std::string_view name) {
+void native::post_shared_signal(std::string_view name) {
   auto target = bus_name(name);
   if (!target) return;
   GDBusConnection* bus = session_bus();
@@ -60,7 +60,7 @@ void post_shared_signal(std::string_view name) {
   g_object_unref(bus);
 }
 
-void observe_shared_signal(std::string_view name, std::function<void()> handler) {
+void native::observe_shared_signal(std::string_view name, std::function<void()> handler) {
   auto target = bus_name(name);
   if (!target) return;
   GDBusConnection* bus = session_bus();

@@ -1,4 +1,4 @@
-#include "platform/sleep_signal.h"
+#include "platform/linux/native.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
@@ -67,7 +67,7 @@ struct SleepWatcher {
 
 }  // namespace
 
-void on_will_sleep(std::function<void()> will_sleep) {
+void native::on_will_sleep(std::function<void()> will_sleep) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
   if (!bus) return;
   auto* watcher = new SleepWatcher{bus, std::move(will_sleep)};

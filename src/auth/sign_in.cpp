@@ -63,7 +63,6 @@ bool still_fresh(const Session& session, std::int64_t now) {
 }
 
 std::shared_ptr<SignIn> SignIn::create(Options options) {
-  if (!options.keychain) options.keychain = platform::secret_service_keychain();
   if (!options.clock) options.clock = unix_now;
   return std::shared_ptr<SignIn>(new SignIn(std::move(options)));
 }
@@ -74,9 +73,16 @@ std::int64_t SignIn::clock() const { return options_.clock(); }
 
 void SignIn::login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
   auto self = shared_from_this();
+  // The caller hears its answer before anyone hears "session-changed": the shell closes the
+  // sign-in window on that event, and the window's own answer must not be lost to it.
+  Answer<Session> answer_then_announce = [&app, done = std::move(done)](Result<Session> result) {
+    const bool signed_in = result.ok();
+    done(std::move(result));
+    if (signed_in) (void)app.emit("session-changed", nullptr);
+  };
   run_command<Session>([self, &app, origin = std::move(origin), client_id = std::move(client_id)] {
     return self->login_now(app, origin, client_id);
-  }, std::move(done));
+  }, std::move(answer_then_announce));
 }
 
 void SignIn::refresh(std::string origin, std::string client_id, Answer<Session> done) {
@@ -142,7 +148,6 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
     std::lock_guard lock(session_mutex_);
     session_ = session;
   }
-  (void)app.emit("session-changed", nullptr);
   return session;
 }
 
@@ -258,27 +263,33 @@ void SignIn::forget_refused(const std::string& token) {
   if (stored && stored->has_value() && same_secret(**stored, token)) (void)(*item)->remove();
 }
 
-std::shared_ptr<SignIn> process_sign_in() {
-  static const std::shared_ptr<SignIn> instance = SignIn::create(Options{});
-  return instance;
-}
-
 void oauth_login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
-  process_sign_in()->login(app, std::move(origin), std::move(client_id), std::move(done));
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->login(app, std::move(origin), std::move(client_id), std::move(done));
 }
 
-void oauth_refresh(std::string origin, std::string client_id, Answer<Session> done) {
-  process_sign_in()->refresh(std::move(origin), std::move(client_id), std::move(done));
+void oauth_refresh(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->refresh(std::move(origin), std::move(client_id), std::move(done));
 }
 
-void oauth_userinfo(std::string origin, std::string access_token, Answer<UserInfo> done) {
-  process_sign_in()->userinfo(std::move(origin), std::move(access_token), std::move(done));
+void oauth_userinfo(fw::App& app, std::string origin, std::string access_token, Answer<UserInfo> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->userinfo(std::move(origin), std::move(access_token), std::move(done));
 }
 
-void oauth_sign_out(std::string origin, std::string client_id, std::function<void()> done) {
-  process_sign_in()->sign_out(std::move(origin), std::move(client_id), std::move(done));
+void oauth_sign_out(fw::App& app, std::string origin, std::string client_id, std::function<void()> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done();
+  sign_in->sign_out(std::move(origin), std::move(client_id), std::move(done));
 }
 
-bool oauth_has_session() { return process_sign_in()->has_session(); }
+bool oauth_has_session(const fw::App& app) {
+  auto sign_in = app.state<SignIn>();
+  return sign_in && sign_in->has_session();
+}
 
 }  // namespace tt::auth

@@ -1,7 +1,6 @@
 #include "src/bridge/safari_reader.h"
 
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
 #include "src/bridge/safari_group.h"
 #include "src/bridge/tab_records.h"
 #include "src/db/store.h"
@@ -24,10 +23,10 @@ void store_record(fw::App& app, Write&& write) {
 
 }  // namespace
 
-void watch(fw::App& app) {
+void watch(fw::App& app, const platform::Backends& backends) {
   fw::App* handle = &app;
-  platform::observe_shared_signal(kTabChanged, [handle] { on_change(handle); });
-  platform::observe_shared_signal(kTabsChanged, [handle] { on_tabs_change(handle); });
+  backends.observe_shared_signal(kTabChanged, [handle] { on_change(handle); });
+  backends.observe_shared_signal(kTabsChanged, [handle] { on_tabs_change(handle); });
 }
 
 std::optional<std::pair<std::string, std::string>> read_tab() {

@@ -196,8 +196,8 @@ std::optional<TickContext> tick_context(fw::App& app, platform::IdleProbe& idle)
   return context ? *context : std::nullopt;
 }
 
-Result<std::string> capture(const std::filesystem::path& folder) {
-  auto image = platform::capture_front_display();
+Result<std::string> capture(const std::filesystem::path& folder, const platform::CaptureDisplay& capture_display) {
+  auto image = capture_display();
   if (!image) return image.failure();
   auto jpeg = encode_jpeg(half_size(*image), kJpegQuality);
   if (!jpeg) return jpeg.failure();
@@ -207,8 +207,12 @@ Result<std::string> capture(const std::filesystem::path& folder) {
 }
 
 ShotThread::ShotThread(fw::App& app, std::filesystem::path folder, std::int64_t now,
-                       std::unique_ptr<platform::IdleProbe> idle)
-    : app_(app), folder_(std::move(folder)), last_attempt_(now), idle_(std::move(idle)) {}
+                       std::unique_ptr<platform::IdleProbe> idle, platform::CaptureDisplay capture_display)
+    : app_(app),
+      folder_(std::move(folder)),
+      last_attempt_(now),
+      idle_(std::move(idle)),
+      capture_display_(std::move(capture_display)) {}
 
 void ShotThread::tick(std::int64_t now) {
   if (now - last_purge_ >= kPurgeEvery) {
@@ -218,7 +222,7 @@ void ShotThread::tick(std::int64_t now) {
   auto context = tick_context(app_, *idle_);
   if (!context || now - last_attempt_ < context->interval) return;
   last_attempt_ = now;
-  auto name = capture(folder_);
+  auto name = capture(folder_, capture_display_);
   if (!name) return;
   // What changed while the capture ran (an application excluded, every screenshot deleted) is
   // checked again under the same hold of the lock as the insert; a file without a row goes.
@@ -234,11 +238,11 @@ void ShotThread::tick(std::int64_t now) {
   if (!kept || !*kept) remove_in(folder_, {*name});
 }
 
-void spawn(fw::App& app) {
-  spawn_detached_or_abort([&app] {
+void spawn(fw::App& app, const platform::Backends& backends) {
+  spawn_detached_or_abort([&app, backends] {
     auto folder = shots_dir(app);
     if (!folder) return;
-    ShotThread thread(app, *folder, unix_now(), platform::make_idle_probe());
+    ShotThread thread(app, *folder, unix_now(), backends.idle(), backends.capture_front_display);
     for (;;) {
       std::this_thread::sleep_for(std::chrono::seconds(30));
       thread.tick(unix_now());

@@ -10,7 +10,7 @@
 
 #include "framework/app.h"
 #include "src/db/store.h"
-#include "platform/idle.h"
+#include "platform/backends.h"
 
 namespace tt::shot {
 
@@ -42,14 +42,14 @@ struct TickContext {
 std::optional<TickContext> tick_context(fw::App& app, platform::IdleProbe& idle);
 
 // One capture into `folder`: the display in front at half size as a JPEG; the new file's name.
-Result<std::string> capture(const std::filesystem::path& folder);
+Result<std::string> capture(const std::filesystem::path& folder, const platform::CaptureDisplay& capture_display);
 
 // The thread's schedule: a capture at most once per interval since the last attempt, a purge of
 // week-old screenshots once a day.
 class ShotThread {
  public:
   ShotThread(fw::App& app, std::filesystem::path folder, std::int64_t now,
-             std::unique_ptr<platform::IdleProbe> idle);
+             std::unique_ptr<platform::IdleProbe> idle, platform::CaptureDisplay capture_display);
   void tick(std::int64_t now);
 
  private:
@@ -58,9 +58,10 @@ class ShotThread {
   std::int64_t last_attempt_;
   std::int64_t last_purge_ = 0;
   std::unique_ptr<platform::IdleProbe> idle_;
+  platform::CaptureDisplay capture_display_;
 };
 
 // Starts the screenshot thread (never joined); it ends at once when the folder cannot be made.
-void spawn(fw::App& app);
+void spawn(fw::App& app, const platform::Backends& backends);
 
 }  // namespace tt::shot

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/clock.h"
-#include "platform/sleep_signal.h"
 #include "src/db/entries.h"
 #include "src/db/settings.h"
 
@@ -25,11 +24,8 @@ void stop_running_timer_if(fw::App& app, std::string_view setting_key) {
   });
 }
 
-namespace imp {
-
-void watch(fw::App& app) {
-  platform::on_will_sleep([&app] { stop_running_timer_if(app, kStopOnSleep); });
+void watch(fw::App& app, const platform::Backends& backends) {
+  backends.on_will_sleep([&app] { stop_running_timer_if(app, kStopOnSleep); });
 }
 
-}  // namespace imp
 }  // namespace tt::sleep

@@ -7,7 +7,8 @@
 #include "core/clock.h"
 #include "framework/fake/fake_app.h"
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
+#include "platform/fake/sensing_fake.h"
+#include "platform/fake/shared_signal_fake.h"
 #include "src/bridge/safari_group.h"
 #include "src/bridge/tab_records.h"
 #include "tests/bridge/support.h"
@@ -22,7 +23,7 @@ using testing::TempDir;
 fw::fake::FakeApp& watched_app() {
   static fw::fake::FakeApp* app = [] {
     auto* a = new fw::fake::FakeApp();
-    watch(*a);
+    watch(*a, platform::fake::backends());
     return a;
   }();
   return *app;
@@ -115,14 +116,14 @@ TEST_F(SafariReader, EachNotificationWritesTheRecordAgain) {
   auto& app = watched_app();
   app.manage(db_);
   put(kActiveTabKey, R"({"url":"https://a/","title":"A"})");
-  platform::post_shared_signal(kTabChanged);
+  platform::fake::post_shared_signal(kTabChanged);
   ASSERT_TRUE(record(kTabKey));
   ASSERT_TRUE(db_->with([](db::Connection& c) { return db::meta_set(c, kTabKey, "replaced"); }));
-  platform::post_shared_signal(kTabChanged);
+  platform::fake::post_shared_signal(kTabChanged);
   EXPECT_EQ((*record(kTabKey))["url"], "https://a/");
 
   put(kOpenTabsKey, R"({"tabs":[{"origin":"https://o","title":"O"}]})");
-  platform::post_shared_signal(kTabsChanged);
+  platform::fake::post_shared_signal(kTabsChanged);
   EXPECT_EQ((*record(kTabsKey))["tabs"].size(), 1u);
 }
 

@@ -26,7 +26,8 @@ class Handler : public ::testing::Test {
 
   Json run(const Json& context) {
     SafariWebExtensionHandler handler(
-        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); }});
+        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); },
+         platform::fake::post_shared_signal});
     return handler.begin_request(context);
   }
   std::optional<Json> record(const char* key) {

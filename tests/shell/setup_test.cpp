@@ -31,7 +31,7 @@ class Setup : public ::testing::Test, public ShellFixture {
 
   // The workers would outlive the fake application: the test records when they would start.
   Status run_setup() {
-    return setup(app, [this](fw::App&) { background_started_after_tray = app.fake_tray("main") != nullptr; started = true; });
+    return setup(app, backends, [this](fw::App&, const platform::Backends&) { background_started_after_tray = app.fake_tray("main") != nullptr; started = true; });
   }
 
   std::shared_ptr<fw::fake::FakeWindow> main;

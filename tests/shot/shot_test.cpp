@@ -105,7 +105,7 @@ TEST_F(Screenshots, NeverWhileIdleOrWhileABlockedApplicationIsInFront) {
 TEST_F(Screenshots, ScheduleCountsFromTheLastAttempt) {
   set(keys::kActivityShotMinutes, "1");
   set(keys::kActivityCurrentApp, "editor");
-  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   thread.tick(10'030);
   EXPECT_TRUE(shots().empty());  // never at start
   thread.tick(10'060);
@@ -127,7 +127,7 @@ TEST_F(Screenshots, ScheduleCountsFromTheLastAttempt) {
 
 TEST_F(Screenshots, FilesAreNamedPrivateAndDecodeAtHalfSize) {
   platform::fake::set_capture(solid(3201, 1801));
-  auto name = capture(folder());
+  auto name = capture(folder(), platform::fake::backends().capture_front_display);
   ASSERT_TRUE(name.ok()) << name.error();
   EXPECT_TRUE(std::regex_match(*name, std::regex("[0-9]+-[0-9a-f]{6}\\.jpg")));
   EXPECT_EQ(mode_of(folder()), 0700u);
@@ -135,12 +135,12 @@ TEST_F(Screenshots, FilesAreNamedPrivateAndDecodeAtHalfSize) {
   EXPECT_EQ(testing::decode_jpeg(folder() / *name), (std::pair<int, int>{1600, 900}));
 
   platform::fake::set_capture(solid(1, 1));
-  auto tiny = capture(folder());
+  auto tiny = capture(folder(), platform::fake::backends().capture_front_display);
   ASSERT_TRUE(tiny.ok());
   EXPECT_EQ(testing::decode_jpeg(folder() / *tiny), (std::pair<int, int>{1, 1}));  // full size
 
   platform::fake::set_capture(fail(platform::kScreenUnreadable));
-  EXPECT_EQ(capture(folder()).error(), platform::kScreenUnreadable);
+  EXPECT_EQ(capture(folder(), platform::fake::backends().capture_front_display).error(), platform::kScreenUnreadable);
 }
 
 TEST_F(Screenshots, HalfSizeAveragesEachTwoByTwoSquare) {
@@ -163,7 +163,7 @@ TEST_F(Screenshots, PurgeDeletesWeekOldRowsAndOnlyTheirFilesInTheFolder) {
        "(" + std::to_string(now - 604'801) + ", '" + outside.string() + "', '', ''),"
        "(" + std::to_string(now - 604'801) + ", '../outside.jpg', '', ''),"
        "(" + std::to_string(now - 604'800) + ", 'kept.jpg', '', '')");
-  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   set(keys::kActivityEnabled, "0");  // the purge runs whatever the settings say
   thread.tick(now);
   EXPECT_TRUE(fs::exists(outside));
@@ -187,7 +187,7 @@ TEST_F(Screenshots, PurgeDeletesWeekOldJpgFilesThatNoRowNames) {
   aged("notes.txt", now - 604'801);
   aged("upper.JPG", now - 604'801);
   exec("INSERT INTO screenshots (taken_at, path, app_key, app) VALUES (" + std::to_string(now) + ", 'indexed.jpg', '', '')");
-  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   thread.tick(now);
   EXPECT_FALSE(fs::exists(folder() / "orphan.jpg"));
   for (const char* kept : {"indexed.jpg", "recent.jpg", "notes.txt", "upper.JPG"}) EXPECT_TRUE(fs::exists(folder() / kept)) << kept;
@@ -208,7 +208,7 @@ TEST_F(Screenshots, ClearAllEmptiesTheIndexAndReportsFilesItCouldNotDelete) {
 
 TEST_F(Screenshots, ACaptureUnderWayWhenEverythingIsDeletedKeepsNoRowAndNoFile) {
   set(keys::kActivityShotMinutes, "1");
-  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   ASSERT_TRUE(clear_all(app_, *db_, 10'060).ok());  // in the second the capture begins
   thread.tick(10'060);
   EXPECT_TRUE(shots().empty());

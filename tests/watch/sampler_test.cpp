@@ -33,7 +33,7 @@ class SamplerWithStore : public testing::StoreFixture {
     set(keys::kActivityEnabled, "1");
     set(keys::kActivityDetail, "titles");
   }
-  std::unique_ptr<Sampler> start() { return std::make_unique<Sampler>(app_, system_probes()); }
+  std::unique_ptr<Sampler> start() { return std::make_unique<Sampler>(app_, probes_from(platform::fake::backends())); }
   std::vector<db::ActivityRow> rows() {
     auto all = db::activity_for_range(*db_, 0, INT64_MAX);
     EXPECT_TRUE(all.ok());

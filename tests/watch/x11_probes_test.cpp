@@ -5,11 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/foreground.h"
-#include "platform/idle.h"
-#include "platform/input_counts.h"
-#include "platform/running_apps.h"
-#include "platform/screen_capture.h"
+#include "platform/linux/native.h"
 #include "tests/watch/x_session.h"
 
 // Xlib last: its macros (Status, None) would clash with the headers above.
@@ -18,7 +14,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace tt::platform {
+namespace tt::platform::native {
 namespace {
 
 using namespace std::chrono_literals;
@@ -237,4 +233,4 @@ TEST_F(XProbes, CapturesTheMonitorOfTheFrontWindow) {
 }
 
 }  // namespace
-}  // namespace tt::platform
+}  // namespace tt::platform::native

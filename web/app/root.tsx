@@ -6,6 +6,11 @@ import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
 import { SettingsView, settingsServices } from '../src/settings/SettingsView';
+import { nativeCommands } from '../src/native/commands';
+import { frameworkOps } from '../src/native/framework';
+import { SessionClient } from '../src/session/session';
+import { Walkthrough } from '../src/welcome/Walkthrough';
+import { WelcomeView } from '../src/welcome/WelcomeView';
 import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
@@ -14,10 +19,8 @@ import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'settings'>, string> = {
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'settings' | 'getstarted' | 'welcome'>, string> = {
   notify: 'Notifications',
-  getstarted: 'Get started',
-  welcome: 'Welcome',
   update: 'Update',
 };
 
@@ -25,6 +28,16 @@ export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
   if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
+  if (label === 'welcome') return <WelcomeView session={new SessionClient(bridge)} />;
+  if (label === 'getstarted') {
+    const commands = nativeCommands(bridge);
+    // Finishing lands on the popover, where the week the walkthrough talks about is.
+    const finish = () => {
+      void commands.showTimerWindow().catch(() => undefined);
+      void frameworkOps(bridge).closeWindow().catch(() => undefined);
+    };
+    return <Walkthrough commands={commands} session={new SessionClient(bridge)} onFinish={finish} />;
+  }
   return <Placeholder title={pendingViews[label]} />;
 }
 

@@ -18,6 +18,7 @@ import { startClock } from './clock';
 import { clockTexts, useDrawnState } from './drawnState';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
+import { useWeekMenus, type WeekMenuServices } from './weekMenus';
 import { emptyLookups, entryRows, liveDayTotals, lookupsOf, type Lookups } from './weekModel';
 import './popover.css';
 
@@ -27,7 +28,7 @@ export interface SyncView {
   conflicts: Entry[];
 }
 
-export interface PopoverServices {
+export interface PopoverServices extends WeekMenuServices {
   bridge: NativeBridge;
   commands: Commands;
   session: Pick<SessionClient, 'hasSession' | 'announceSessionChanged'>;
@@ -263,6 +264,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const totals = liveDayTotals(liveWeek, running, state.now);
   const rows = entryRows(liveWeek.get(state.selectedDay) ?? [], lookups, state.now);
   const projectName = (id: string) => lookups.projects.get(id)?.label ?? id;
+  const { weekProps, menus } = useWeekMenus(s, controller, state, lookups);
 
   const appClass = ['app', detached ? 'app--detached' : 'app--anchored', framed ? 'app--framed' : '']
     .filter(Boolean)
@@ -344,7 +346,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
             onEdit={(row) => controller.setOpenForm({ day: row.entry.spent_on, entry: row.entry, seed: null })}
             onAdd={() => controller.setOpenForm({ day: state.selectedDay, entry: null, seed: null })}
             onSettings={() => void s.commands.openSettings().catch(() => undefined)}
+            {...weekProps}
           />
+          {menus}
         </>
       )}
       {signedIn === false && (

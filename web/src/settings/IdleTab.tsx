@@ -1,36 +1,16 @@
 // The Idle tab: the idle question's threshold and what quitting or sleeping does to a running timer.
-import { useEffect, useState } from 'preact/hooks';
 import { Check, Form, Intro, Note, Row, Separator } from './form';
-import { idleMinutesOf } from './fields';
+import { IdleMinutesField } from './IdleMinutesField';
 import { onSwitch, type TabProps } from './tabProps';
 
 export function IdleTab({ s, values: v, apply }: TabProps) {
-  // The typed text stays as typed; the stored number follows every change.
-  const [typed, setTyped] = useState(String(v.idleMinutes));
-  useEffect(() => setTyped(String(v.idleMinutes)), [v.idleMinutes]);
   const toggle = (key: 'stop_on_quit' | 'stop_on_sleep', field: 'stopOnQuit' | 'stopOnSleep') =>
     onSwitch(apply, field, (on) => s.commands.settingSet(key, on ? '1' : '0'));
   return (
     <Form>
       <Intro>What happens to a running timer when you are not at the keyboard.</Intro>
       <Row label="Ask about idle time after" labelFor="idle-minutes">
-        <div class="settings-unit">
-          <input
-            id="idle-minutes"
-            type="number"
-            min={1}
-            max={240}
-            value={typed}
-            disabled={!v.idleAvailable}
-            onInput={(e) => {
-              const text = (e.currentTarget as HTMLInputElement).value;
-              const minutes = idleMinutesOf(text);
-              setTyped(text);
-              void s.commands.settingSet('idle_minutes', String(minutes)).catch(() => undefined);
-            }}
-          />
-          <span>minutes</span>
-        </div>
+        <IdleMinutesField id="idle-minutes" minutes={v.idleMinutes} disabled={!v.idleAvailable} commands={s.commands} />
         {!v.idleAvailable && (
           <Note>
             Idle detection is off: this desktop session cannot be asked how long since the last input without guessing,

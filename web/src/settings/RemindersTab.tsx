@@ -2,6 +2,7 @@
 import { Choice, Form, Intro, Note, Row } from './form';
 import { allDays, dayNames, remindDaysOf, toggleRemindDay } from './fields';
 import type { TabProps } from './tabProps';
+import { TimeField } from './TimeField';
 import type { SettingsValues } from './values';
 
 const frequencies = [
@@ -26,24 +27,17 @@ export function RemindersTab({ s, values: v, apply }: TabProps) {
     apply({ [field]: value } as Partial<SettingsValues>);
     void s.commands.settingSet(storedAs[field], value).catch(() => undefined);
   };
-  const valueOf = (e: Event) => (e.currentTarget as HTMLInputElement | HTMLSelectElement).value;
   const off = v.remindAt === '';
   const days = remindDaysOf(v.remindDays);
   return (
     <Form>
       <Intro>A notification on this machine when no timer is running. Nothing about it is sent anywhere.</Intro>
       <Row label="Start at" labelFor="remind-at">
-        <input id="remind-at" type="time" value={v.remindAt} onInput={(e) => store('remindAt', valueOf(e))} />
+        <TimeField id="remind-at" value={v.remindAt} onChange={(value) => store('remindAt', value)} />
         <Note>Leave it empty for no reminder.</Note>
       </Row>
       <Row label="Stop at" labelFor="remind-until">
-        <input
-          id="remind-until"
-          type="time"
-          value={v.remindUntil}
-          disabled={off}
-          onInput={(e) => store('remindUntil', valueOf(e))}
-        />
+        <TimeField id="remind-until" value={v.remindUntil} disabled={off} onChange={(value) => store('remindUntil', value)} />
         <Note>Leave it empty for two hours after the start — the window one reminder needs to still make sense.</Note>
       </Row>
       <Row label="How often" labelFor="remind-every">

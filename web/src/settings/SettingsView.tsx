@@ -6,6 +6,7 @@ import { frameworkOps } from '../native/framework';
 import { serviceOrigin } from '../native/origin';
 import type { Goto } from '../native/types';
 import { SessionClient, sessionChanged } from '../session/session';
+import { normaliseTheme, themeChanged } from '../theme/theme';
 import { AccountTab } from './AccountTab';
 import { GeneralTab } from './GeneralTab';
 import { IdleTab } from './IdleTab';
@@ -48,10 +49,13 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
     };
     reload();
     window.addEventListener('focus', reload);
-    const stop = subscribe(s.bridge, sessionChanged, reload);
+    const stops = [
+      subscribe(s.bridge, sessionChanged, reload),
+      subscribe(s.bridge, themeChanged, (theme) => apply({ theme: normaliseTheme(theme) })),
+    ];
     return () => {
       window.removeEventListener('focus', reload);
-      stop();
+      stops.forEach((stop) => stop());
     };
   }, []);
 

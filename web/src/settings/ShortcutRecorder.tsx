@@ -1,5 +1,5 @@
 // A button that shows a shortcut and, once clicked, records the next key combination pressed.
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { readableAccelerator, recordedAccelerator } from './accelerator';
 
 export interface ShortcutRecorderProps {
@@ -11,7 +11,8 @@ export interface ShortcutRecorderProps {
 export function ShortcutRecorder({ id, accelerator, onRecord }: ShortcutRecorderProps) {
   const [recording, setRecording] = useState(false);
 
-  useEffect(() => {
+  // Listening starts with the drawing of the recording state, so no key pressed after it is missed.
+  useLayoutEffect(() => {
     if (!recording) return;
     const onKey = (event: KeyboardEvent) => {
       event.preventDefault();

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { idleMinutesOf, remindDaysOf, toggleRemindDay } from './fields';
+import { timeOfDay } from './TimeField';
 
 describe('idle minutes', () => {
   it.each([
@@ -35,5 +36,18 @@ describe('remind days', () => {
   it('checks a day into the ascending list without duplicates', () => {
     expect(toggleRemindDay('5,1', 3, true)).toBe('1,3,5');
     expect(toggleRemindDay('1,3', 3, true)).toBe('1,3');
+  });
+});
+
+describe('time of day', () => {
+  it.each([
+    ['9:05', '09:05'],
+    ['17:30', '17:30'],
+    ['  ', ''],
+    ['24:00', null],
+    ['7:5', null],
+    ['1730', null],
+  ])('%j gives %j', (text, time) => {
+    expect(timeOfDay(text)).toBe(time);
   });
 });
