@@ -16,16 +16,13 @@ struct SentEvent {
   std::string label;  // empty when sent to every window
   std::string event;
   Json payload;
+  std::string text;  // the payload as the pages receive it
 };
 
 class FakeApp : public App {
  public:
   explicit FakeApp(std::filesystem::path data_dir = {});
 
-  Status emit(const std::string& event, const Json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
-  ListenerId listen(const std::string& event, std::function<void(const Json&)> handler) override;
-  void unlisten(ListenerId id) override;
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
@@ -81,13 +78,13 @@ class FakeApp : public App {
   void set_data_dir_error(std::string message);
 
  private:
+  Status send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) override;
+
   mutable std::mutex mutex_;
   std::filesystem::path data_dir_;
   std::optional<std::string> data_dir_error_;
   std::vector<SentEvent> events_;
   std::deque<std::function<void()>> tasks_;
-  std::map<ListenerId, std::pair<std::string, std::function<void(const Json&)>>> listeners_;
-  ListenerId next_listener_ = 1;
   std::optional<int> exit_status_;
   bool loop_ended_ = false;
   bool restart_requested_ = false;

@@ -6,7 +6,9 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <memory>
 
+#include "core/glib_support.h"
 #include "framework/window.h"
 
 namespace tt::fw::gtk {
@@ -44,7 +46,7 @@ class WebWindow : public Window {
   Status start_dragging() override;
 
   // Main loop only.
-  GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
   WebKitWebView* view() const { return view_; }
   bool alive() const { return window_ != nullptr; }
   // Page listeners: the page hears an event while it has at least one listener for it.
@@ -76,9 +78,12 @@ class WebWindow : public Window {
 
   GtkApp& app_;
   WindowOptions options_;
-  GtkWidget* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  struct DestroyWidget {
+    void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+  };
+  std::unique_ptr<GtkWidget, DestroyWidget> window_;
+  WebKitWebView* view_ = nullptr;  // held by window_
+  GObjectPtr<WebKitUserContentManager> content_;
   bool minimized_ = false;
   bool dragging_ = false;  // the window manager moves the window with the pointer
   std::optional<Size> last_size_;

@@ -21,15 +21,12 @@ class X11Idle : public IdleProbe {
       xwayland_ = x11::is_xwayland(session_);
     }
     if (xwayland_) return NAN;
-    xcb_screensaver_query_info_reply_t* reply =
-        xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, session_.root()), nullptr);
+    auto reply = x11::take(xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, session_.root()), nullptr));
     if (!reply) {
       session_.check();
       return NAN;
     }
-    double seconds = reply->ms_since_user_input / 1000.0;
-    std::free(reply);
-    return seconds;
+    return reply->ms_since_user_input / 1000.0;
   }
 
  private:

@@ -38,16 +38,15 @@ struct SleepWatcher {
   static void on_inhibited(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<SleepWatcher*>(data);
     self->asking = false;
-    GUnixFDList* fds = nullptr;
-    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, result, nullptr);
+    g_autoptr(GUnixFDList) fds = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, result, nullptr);
     if (reply && fds) {
       gint32 index = -1;
       g_variant_get(reply, "(h)", &index);
       self->release();
       self->inhibitor = g_unix_fd_list_get(fds, index, nullptr);
     }
-    if (reply) g_variant_unref(reply);
-    if (fds) g_object_unref(fds);
   }
 
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,

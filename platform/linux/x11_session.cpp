@@ -12,14 +12,6 @@
 namespace tt::platform::x11 {
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> take(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
-
 std::vector<std::string> data_dirs() {
   std::vector<std::string> dirs;
   const char* home = std::getenv("HOME");
@@ -80,7 +72,7 @@ bool is_xwayland(Session& session) {
   const char* name = "XWAYLAND";
   auto extension = take(xcb_query_extension_reply(c, xcb_query_extension(c, std::strlen(name), name), nullptr));
   if (extension && extension->present) return true;
-  std::free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
+  (void)take(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
   auto devices = take(xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
   if (!devices) return false;
   for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem; xcb_input_xi_device_info_next(&it)) {

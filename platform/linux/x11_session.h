@@ -6,12 +6,28 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tt::platform::x11 {
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+
+// An XCB reply or event (allocated by XCB with malloc), freed with its holder; null when the
+// request failed.
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+template <typename T>
+Reply<T> take(T* reply) {
+  return Reply<T>(reply);
+}
 
 class Session {
  public:

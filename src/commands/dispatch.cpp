@@ -54,7 +54,7 @@ Result<Answer> not_connected(const CallContext& call, const Readers&... readers)
 
 void answer(const fw::Resolver& resolver, const Result<Answer>& result) {
   if (result)
-    resolver.resolve(fw::Json(*result));
+    resolver.resolve(*result);
   else
     resolver.reject(result.error());
 }

@@ -95,7 +95,7 @@ int set_form_open(fw::App& app, bool open) {
     (void)guard->last_change.with([](std::optional<Instant>& at) { at = std::chrono::steady_clock::now(); });
 
   if (auto own = app.state<OwnChanges>())
-    own->size.with([&](std::optional<PhysicalSize>& s) { s = PhysicalSize{resize.width, size->height}; });
+    own->size.with([&](std::optional<fw::Size>& s) { s = fw::Size{resize.width, size->height}; });
   // One step: the new frame keeps the height and moves by the shift.
   const fw::Rect frame{{placement::to_position(position->x + resize.shift_x),
                         placement::to_position(position->y + resize.shift_y)},

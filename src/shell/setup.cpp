@@ -43,9 +43,9 @@ void register_bubble_poster(fw::App& app) {
   app.manage(std::move(poster));
 }
 
-void restore_size(fw::App& app, const std::optional<SavedSize>& size) {
+void restore_size(fw::App& app, const std::optional<fw::LogicalSize>& size) {
   if (!size) return;
-  if (auto main = app.window("main")) (void)main->set_logical_size({size->width, size->height});
+  if (auto main = app.window("main")) (void)main->set_logical_size(*size);
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ struct AtomicFlag {
   std::atomic<bool> value{false};
 };
 
-struct PhysicalSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
 struct PhysicalPoint {
   double x = 0;
   double y = 0;
@@ -37,7 +32,7 @@ struct DetachState : AtomicFlag {};
 // The last size change of `main` and the last size seen of it.
 struct ResizeGuard {
   Guarded<std::optional<Instant>> last_change;
-  Guarded<std::optional<PhysicalSize>> last_size;
+  Guarded<std::optional<fw::Size>> last_size;
 };
 // The last hide of `main` on losing focus.
 struct BlurHide {
@@ -80,7 +75,7 @@ struct UpdateInstalled : AtomicFlag {};
 // event does not count as the user's size), and when the program last moved `main` itself (a
 // slide's end, a frame put on or taken off), so the moves that caused do not count as a drag.
 struct OwnChanges {
-  Guarded<std::optional<PhysicalSize>> size;
+  Guarded<std::optional<fw::Size>> size;
   Guarded<std::optional<Instant>> own_move;
 };
 

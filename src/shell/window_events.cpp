@@ -28,7 +28,7 @@ bool recent(const std::optional<Instant>& at) {
 bool own_size(fw::App& app, const fw::Size& size) {
   auto own = app.state<OwnChanges>();
   if (!own) return false;
-  auto matched = own->size.with([&](std::optional<PhysicalSize>& expected) {
+  auto matched = own->size.with([&](std::optional<fw::Size>& expected) {
     const bool same = expected && expected->width == size.width && expected->height == size.height;
     if (same) expected.reset();
     return same;
@@ -54,9 +54,9 @@ void save_size(fw::App& app, fw::Window& main, const fw::Size& size) {
 void on_resized(fw::App& app, fw::Window& main, const fw::Size& size) {
   position_entry(app);
   if (auto guard = app.state<ResizeGuard>()) {
-    auto changed = guard->last_size.with([&](std::optional<PhysicalSize>& last) {
+    auto changed = guard->last_size.with([&](std::optional<fw::Size>& last) {
       const bool differs = !last || last->width != size.width || last->height != size.height;
-      last = PhysicalSize{size.width, size.height};
+      last = fw::Size{size.width, size.height};
       return differs;
     });
     if (!changed || *changed)

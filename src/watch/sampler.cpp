@@ -30,7 +30,7 @@ std::optional<std::string> setting(db::Connection& connection, const char* key) 
 
 }  // namespace
 
-nlohmann::json titles_bubble() {
+nlohmann::ordered_json titles_bubble() {
   return {{"id", ""},
           {"kind", "titles"},
           {"title", "Window titles are no longer being recorded"},

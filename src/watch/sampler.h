@@ -16,11 +16,11 @@ namespace tt::watch {
 // Managed state the shell registers to show the sampler's bubbles (its notification queue);
 // while none is registered the sampler's bubble is dropped.
 struct BubblePoster {
-  std::function<void(const nlohmann::json& bubble)> post;
+  std::function<void(const nlohmann::ordered_json& bubble)> post;
 };
 
 // The bubble posted when window titles can no longer be read.
-nlohmann::json titles_bubble();
+nlohmann::ordered_json titles_bubble();
 
 struct SamplerProbes {
   std::unique_ptr<platform::ForegroundProbe> foreground;

@@ -24,6 +24,7 @@ struct Reply {
   bool answered = false;
   bool ok = false;
   fw::Json payload;  // the answer, or the rejection text
+  std::string payload_text;  // the same as the page receives it
   std::string text() const { return payload.is_string() ? payload.get<std::string>() : payload.dump(); }
 };
 
@@ -57,10 +58,11 @@ class ShellFixture {
   Reply call(const std::string& command, fw::Json args = fw::Json::object()) {
     auto reply = std::make_shared<Reply>();
     fw::Invoke invoke{command, std::move(args), "main",
-                      fw::Resolver([reply](bool ok, const fw::Json& payload) {
+                      fw::Resolver([reply](bool ok, const fw::JsonText& payload) {
                         reply->answered = true;
                         reply->ok = ok;
-                        reply->payload = payload;
+                        reply->payload = payload.value();
+                        reply->payload_text = payload.text();
                       })};
     reply->handled = dispatch_command(app, invoke);
     return *reply;

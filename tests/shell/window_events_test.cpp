@@ -152,7 +152,7 @@ TEST_F(Detaching, ResizesSaveTheLogicalSizeButNotTheOnesTheProgramMade) {
   on_window_event(app, *main, resized);
   EXPECT_EQ(meta("setting:window_w"), "500");
   EXPECT_EQ(meta("setting:window_h"), "620");
-  app.state<OwnChanges>()->size.with([](auto& s) { s = PhysicalSize{660, 620}; });
+  app.state<OwnChanges>()->size.with([](auto& s) { s = fw::Size{660, 620}; });
   resized.size = {660, 620};
   on_window_event(app, *main, resized);
   EXPECT_EQ(meta("setting:window_w"), "500") << "the gutter's own resize is not the user's size";

@@ -71,6 +71,9 @@ TEST_F(SamplerWithStore, RecordsTheFrontApplicationIntoBlocksKeysAndEvents) {
   auto announced = events("activity-block");
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0].payload, *current);
+  // The page hears the event in the block's own order; the command answers it sorted.
+  EXPECT_EQ(announced[0].text,
+            R"({"appKey":"editor","app":"editor app","title":"notes.txt","url":"","startedAt":1000})");
 
   // Recording off: the block is closed and nothing is current.
   set(keys::kActivityEnabled, "0");
