@@ -1,9 +1,12 @@
 #pragma once
 // Named commands from a page: one call, one JSON object of arguments, answered exactly once.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/json_text.h"
 
@@ -37,5 +40,16 @@ using CommandHandler = std::function<bool(Invoke& call)>;
 
 // The rejection text for a command no handler knows.
 std::string command_not_found(const std::string& command);
+
+// One message from a page's bridge, {"id": N, "cmd": name, "args": object}, read strictly. A message
+// that cannot be read but whose id can still be found gets `error`, the text it is rejected with.
+struct PageCall {
+  std::uint64_t id = 0;
+  std::string command;
+  Json args;
+  std::string error;
+};
+// Nothing when no id can be found: such a message has no one to answer.
+std::optional<PageCall> read_page_call(std::string_view text);
 
 }  // namespace tt::fw

@@ -164,7 +164,7 @@ struct SingleInstanceListener::State {
     for (;;) {
       pollfd fds[] = {{socket.get(), POLLIN, 0}, {stop_read.get(), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-      if (fds[1].revents) return;
+      if (fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return;
       if (!(fds[0].revents & POLLIN)) continue;
       Fd connection(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!connection || !same_user(connection.get())) continue;

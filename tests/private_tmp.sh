@@ -8,7 +8,7 @@ build=
 [ -z "${TOVARIN_BUILD_DIR:-}" ] || build=$(cd "$TOVARIN_BUILD_DIR" && pwd -P)
 exec 3</tmp
 mount -t tmpfs tmpfs /tmp
-for kept in "$root" $build; do
+for kept in "$root" "$build"; do
   case "$kept" in
     /tmp/*)
       mkdir -p "$kept"

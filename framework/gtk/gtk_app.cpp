@@ -291,14 +291,19 @@ void GtkApp::theme_changed(Theme theme) {
 // --- page bridge ---------------------------------------------------------------------------
 
 void GtkApp::page_message(WebWindow& window, const std::string& text) {
-  const std::string label = window.label();
-  Json message = Json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("id") || !message["id"].is_number_unsigned() ||
-      !message.contains("cmd") || !message["cmd"].is_string()) {
-    std::fprintf(stderr, "ipc: dropped a malformed message from the window %s\n", label.c_str());
+  // Only the application's own pages may reach the native side.
+  const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
+  if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
+    std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
     return;
   }
-  std::uint64_t id = message["id"].get<std::uint64_t>();
+  const std::string label = window.label();
+  auto message = read_page_call(text);
+  if (!message) {
+    std::fprintf(stderr, "ipc: dropped a message without an id from the window %s\n", label.c_str());
+    return;
+  }
+  const std::uint64_t id = message->id;
   std::uint64_t generation = window.page_generation();
   Resolver resolver([this, label, id, generation](bool ok, const JsonText& payload) {
     std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + payload.text() + ")";
@@ -307,18 +312,11 @@ void GtkApp::page_message(WebWindow& window, const std::string& text) {
       if (target && target->page_generation() == generation) target->run_script(script);
     });
   });
-  Json args = message.contains("args") ? message["args"] : Json::object();
-  Invoke call{message["cmd"].get<std::string>(), args, label, resolver};
-  if (!args.is_object()) {
-    resolver.reject("The arguments of " + call.command + " must be a JSON object.");
+  if (!message->error.empty()) {
+    resolver.reject(message->error);
     return;
   }
-  // Only the application's own pages may reach the native side.
-  const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
-  if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
-    std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
-    return;
-  }
+  Invoke call{std::move(message->command), std::move(message->args), label, resolver};
   PageHooks hooks{
       [&window](const std::string& event) { return window.add_page_listener(event); },
       [&window](std::uint64_t listener) { window.remove_page_listener(listener); },

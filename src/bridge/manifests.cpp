@@ -10,7 +10,7 @@
 #include <random>
 
 #include "core/os_error.h"
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 namespace tt::bridge {
 namespace {

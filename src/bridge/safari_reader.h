@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "core/strict_json.h"
 #include "platform/backends.h"
-#include "src/bridge/strict_json.h"
 
 namespace tt::bridge::safari {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 #include "src/db/store.h"
 #include "core/result.h"
 

@@ -161,7 +161,7 @@ Status migrate(Connection& connection) {
 
 }  // namespace
 
-Result<Connection> open(const std::filesystem::path& path) {
+Result<Connection> open(const std::filesystem::path& path, Durability durability) {
   if (path.has_parent_path()) {
     if (auto made = create_folders(path.parent_path()); !made) return made.failure();
   }
@@ -176,6 +176,11 @@ Result<Connection> open(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, 5000);
+  if (durability == Durability::ShortLived) {
+    (void)connection.exec("PRAGMA journal_mode=WAL");
+    (void)connection.exec("PRAGMA synchronous=NORMAL");
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   if (auto migrated = migrate(connection); !migrated) return migrated.failure();
   return connection;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <stdexcept>
 
 #include "core/clock.h"
@@ -125,6 +127,22 @@ TEST_F(SafariReader, EachNotificationWritesTheRecordAgain) {
   put(kOpenTabsKey, R"({"tabs":[{"origin":"https://o","title":"O"}]})");
   platform::fake::post_shared_signal(kTabsChanged);
   EXPECT_EQ((*record(kTabsKey))["tabs"].size(), 1u);
+}
+
+// The extension may report millions of items; the application keeps only their origins and titles.
+TEST_F(SafariReader, AHugeReportIsReadInMemoryBoundedByWhatIsKept) {
+  std::string record = R"({"at":1,"browser":"safari","tabs":[{"origin":"https://a","title":"A","x":[1,{"origin":"no"}]})";
+  while (record.size() < (16u << 20) - 64) record += ",{}";
+  record += R"(,{"origin":"https://b","title":7},{"title":"no origin"}]})";
+  ASSERT_TRUE(platform::open_shared_defaults(kSuite)->set_text(kOpenTabsKey, record));
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  auto tabs = read_tabs();
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(*tabs, Json::parse(R"([{"origin":"https://a","title":"A"},{"origin":"https://b","title":""}])"));
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 4 * 16 * 1024) << "kilobytes beyond the record's text";
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ export const tests = [
       beta.close();
 
       await openWindow(driver, 'index.html');
+      // The popover draws only while it shows, as it does for a person who opens it from the tray.
+      if (await driver.execute('return document.hidden;')) await invoke(driver, 'toggle_window');
       await waitFor(() => driver.execute("const b = document.querySelector('.timer-stop'); if (b) b.click(); return !!b;"), 20000, 'the stop button');
       await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
       const day = await localDay(driver);

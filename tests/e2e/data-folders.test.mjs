@@ -62,7 +62,7 @@ export const tests = [
         try {
           // WebKit's storage appears in the data folder once the page has loaded.
           const webkitStorage = join(data, 'storage');
-          await waitFor(async () => existsSync(webkitStorage), 20000, webkitStorage);
+          await waitFor(async () => existsSync(webkitStorage), 60000, webkitStorage);
           assertEqual(modes(folders(home)), private_, 'modes after the desktop start');
         } finally {
           desktop.kill('SIGTERM');

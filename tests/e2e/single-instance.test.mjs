@@ -9,11 +9,14 @@ const privateTmp = fileURLToPath(new URL('../private_tmp.sh', import.meta.url));
 export const args = ['--automation'];
 
 // In a /tmp of its own (so the harness's instance takes nothing over): starts the launches
-// together, waits for the ones that end, then reports how many ended with 0 and how many run.
+// together, waits until at most one runs (a minute at most), then reports how many ended, how
+// many run and how many ended with a failure.
 const launchesAtOnce = `
   pids=()
   for i in $(seq "$LAUNCHES"); do "$BINARY" & pids+=($!); done
-  sleep 8
+  running() { local n=0; for pid in "\${pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done; echo $n; }
+  for i in $(seq 300); do [ "$(running)" -le 1 ] && break; sleep 0.2; done
+  sleep 1
   exited=0 running=0 failed=0
   for pid in "\${pids[@]}"; do
     if kill -0 "$pid" 2>/dev/null; then running=$((running + 1)); kill "$pid"; continue; fi
@@ -31,7 +34,7 @@ export const tests = [
       try {
         const run = spawnSync('unshare', ['--mount', '--propagation', 'private', 'sh', privateTmp, 'bash', '-c', launchesAtOnce], {
           env: { ...process.env, HOME: home, BINARY: binary, LAUNCHES: '6' },
-          timeout: 60000,
+          timeout: 120000,
           encoding: 'utf8',
         });
         const [exited, running, failed] = run.stdout.trim().split(' ').map(Number);

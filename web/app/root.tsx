@@ -11,6 +11,7 @@ import { frameworkOps } from '../src/native/framework';
 import { SessionClient } from '../src/session/session';
 import { Walkthrough } from '../src/welcome/Walkthrough';
 import { WelcomeView } from '../src/welcome/WelcomeView';
+import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
@@ -72,6 +73,7 @@ export function startPage(win: Window = window, bridge: NativeBridge = pageBridg
   const label = windowOf(win.location.search);
   if (hasPopoverClass(label)) doc.body.classList.add('window--popover');
   installPageBehaviour(win);
+  stillWhenHidden(doc);
   void watchTheme(bridge);
   installFatalHandlers(bridge, win);
   const root = doc.getElementById('root');

@@ -14,6 +14,8 @@ import { isMac, isTextField, undoChord } from '../util/keyboard';
 import type { AutotrackerRuntime } from '../autotracker/runtime';
 import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
 import type { Clock } from '../autotracker/clock';
+import { startClock } from './clock';
+import { clockTexts, useDrawnState } from './drawnState';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
 import { useWeekMenus, type WeekMenuServices } from './weekMenus';
@@ -45,7 +47,7 @@ export interface PopoverServices extends WeekMenuServices {
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
-function useController(s: PopoverServices, onSignedOut: () => void) {
+function useController(s: PopoverServices, onSignedOut: () => void, textsOf: (state: TimerState) => string) {
   const watchers = useRef<AutotrackerRuntime | null>(null);
   const controller = useMemo(
     () =>
@@ -60,9 +62,7 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
       }),
     [],
   );
-  const [state, setState] = useState<TimerState>(controller.state);
-  useEffect(() => controller.subscribe(setState), [controller]);
-  return [controller, state, watchers] as const;
+  return [controller, useDrawnState(controller, textsOf), watchers] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -90,6 +90,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const [offlineRefresh, setOfflineRefresh] = useState(false);
   const [lookups, setLookups] = useState<Lookups>(emptyLookups);
   const [week, setWeek] = useState<Map<string, Entry[]>>(new Map());
+  const weekRef = useRef(week);
+  weekRef.current = week;
   const appRef = useRef<HTMLElement>(null);
 
   const signOut = useCallback(() => {
@@ -97,7 +99,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state, watchers] = useController(s, () => signOut());
+  const [controller, state, watchers] = useController(s, () => signOut(), (st) => clockTexts(st, weekRef.current));
   const runtime = usePopoverRuntime(s, controller, signedIn, watchers);
 
   const readSettings = useCallback(async () => {
@@ -186,15 +188,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     window.addEventListener('focus', gained);
     window.addEventListener('blur', lost);
     window.addEventListener('resize', sized);
-    const clock = setInterval(() => controller.tick(), 1000);
-    const day = setInterval(() => controller.rollover(), 60_000);
+    const stopClock = startClock(controller);
     if (document.visibilityState === 'visible') restartEntrance(appRef.current);
     return () => {
       window.removeEventListener('focus', gained);
       window.removeEventListener('blur', lost);
       window.removeEventListener('resize', sized);
-      clearInterval(clock);
-      clearInterval(day);
+      stopClock();
     };
   }, []);
 
@@ -214,7 +214,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     void controller.syncAndReload();
   }, [signedIn]);
 
-  const primaryRunning = state.primary != null;
+  // Followed while hidden too: the pass interval does not wait for the popover to draw.
+  const [primaryRunning, setPrimaryRunning] = useState(() => controller.state.primary != null);
+  useEffect(() => controller.subscribe((st) => setPrimaryRunning(st.primary != null)), [controller]);
   const passTimerRef = useRef<{ update(f: boolean, p: boolean): void } | null>(null);
   useEffect(() => {
     if (!signedIn || !s.passTimer) return;

@@ -1,20 +1,14 @@
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
-namespace tt::bridge {
+namespace tt {
 namespace {
 
 // Builds the value from the parser's events and stops the parse at the first event it refuses.
-class StrictBuilder {
+class StrictBuilder : public SaxHandlerBase {
  public:
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
 
   bool null() { return put(Json(nullptr)); }
   bool boolean(bool v) { return put(Json(v)); }
@@ -22,24 +16,20 @@ class StrictBuilder {
   bool number_unsigned(number_unsigned_t v) { return put(Json(v)); }
   bool number_float(number_float_t v, const string_t&) { return put(Json(v)); }
   bool string(string_t& v) { return put(Json(std::move(v))); }
-  bool binary(binary_t&) { return false; }
 
   bool start_object(std::size_t) { return open(Json::object()); }
   bool key(string_t& k) {
-    if (!keys_.back().insert(k).second) return false;
+    if (!rules_.key(k)) return false;
     key_ = std::move(k);
     return true;
   }
-  bool end_object() {
-    keys_.pop_back();
-    return close();
-  }
+  bool end_object() { return close(true); }
   bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_array() { return close(); }
+  bool end_array() { return close(false); }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
   Json take() { return std::move(root_); }
+  const std::optional<std::string>& duplicate() const { return rules_.duplicate(); }
 
  private:
   // Places a finished value into the open container (or as the root) and returns where it went.
@@ -60,37 +50,55 @@ class StrictBuilder {
     return true;
   }
   bool open(Json container) {
-    if (static_cast<int>(stack_.size()) >= kMaxJsonDepth) return false;
-    const bool is_object = container.is_object();
+    if (!rules_.open(container.is_object())) return false;
     stack_.push_back(place(std::move(container)));
-    if (is_object) keys_.emplace_back();
     return true;
   }
-  bool close() {
+  bool close(bool is_object) {
+    rules_.close(is_object);
     stack_.pop_back();
     return true;
   }
 
   Json root_;
   std::vector<Json*> stack_;
-  std::vector<std::set<std::string>> keys_;
+  StrictRules rules_;
   std::string key_;
 };
 
 }  // namespace
 
-std::optional<Json> parse_strict(std::string_view text) {
-  // The parser takes a NUL byte for the end of input; valid JSON never holds one unescaped.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+bool StrictRules::open(bool is_object) {
+  if (depth_ >= kMaxJsonDepth) return false;
+  ++depth_;
+  if (is_object) keys_.emplace_back();
+  return true;
+}
+
+void StrictRules::close(bool is_object) {
+  --depth_;
+  if (is_object) keys_.pop_back();
+}
+
+bool StrictRules::key(const std::string& key) {
+  if (keys_.back().insert(key).second) return true;
+  duplicate_ = key;
+  return false;
+}
+
+Result<Json> read_strict_json(std::string_view text) {
   StrictBuilder builder;
-  bool ok = false;
-  try {
-    ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
-  } catch (const Json::exception&) {
-    return std::nullopt;
-  }
-  if (!ok) return std::nullopt;
+  const char* reached = nullptr;
+  const bool ok = strict_sax_parse(text, builder, &reached);
+  if (builder.duplicate()) return fail("duplicate field `" + *builder.duplicate() + "`");
+  if (!ok) return fail("invalid JSON");
   return builder.take();
 }
 
-}  // namespace tt::bridge
+std::optional<Json> parse_strict(std::string_view text) {
+  auto value = read_strict_json(text);
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+}  // namespace tt

@@ -1,10 +1,10 @@
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tt::bridge {
+namespace tt {
 namespace {
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -42,8 +42,15 @@ TEST(StrictJson, AcceptsOneValueAndRefusesEverythingElse) {
       {"nul after value", std::string("{}\0", 3), false},
       {"nul then more", std::string("{\"type\":\"ping\"}\0x", 18), false},
       {"nul inside a string", std::string("\"a\0b\"", 5), false},
+      {"byte-order mark before the value", "\xEF\xBB\xBF{\"type\":\"ping\"}", false},
+      {"byte-order mark after whitespace", " \xEF\xBB\xBF{}", false},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_strict(c.text).has_value(), c.parses) << c.name;
+}
+
+TEST(StrictJson, NamesTheRepeatedKey) {
+  EXPECT_EQ(read_strict_json(R"({"id":1,"args":{"key":"a","key":"b"}})").error(), "duplicate field `key`");
+  EXPECT_EQ(read_strict_json(R"({"id":1,)").error(), "invalid JSON");
 }
 
 TEST(StrictJson, KeepsTheValueAsWritten) {
@@ -53,4 +60,4 @@ TEST(StrictJson, KeepsTheValueAsWritten) {
 }
 
 }  // namespace
-}  // namespace tt::bridge
+}  // namespace tt
