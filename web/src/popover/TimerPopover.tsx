@@ -1,7 +1,7 @@
 // The popover `main`: the running timer or timers, the sync note and conflicts, the week, and the
 // popover's side of the entry-form protocol. Every write goes through the controller.
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { errorText, subscribe, type NativeBridge } from '../native/bridge';
 import type { Commands } from '../native/commands';
 import type { CacheRow, Entry } from '../native/types';
@@ -243,7 +243,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     };
   }, [signedIn, state.reloads]);
 
-  useEffect(() => {
+  // Asked for before the next paint rather than after it: browsing a week waits one frame less.
+  useLayoutEffect(() => {
     if (!signedIn) return;
     let live = true;
     const days = weekDays(state.weekAnchor);
