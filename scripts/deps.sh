@@ -14,7 +14,7 @@ packages=(
   nodejs npm
   xvfb xauth xdotool openbox x11-utils
   webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
-  chromium minisign xfce4-panel trayer iproute2 curl
+  chromium minisign xfce4-panel trayer iproute2 curl pkexec dpkg-dev
 )
 
 missing=()

@@ -148,6 +148,7 @@ int run(AppBuilder builder) {
 
   GtkApp app(builder.context, builder.automation, builder.args,
              {builder.commands, builder.window_events, builder.exit_requested});
+  app.set_crash_reporter(builder.crash_reporter);
   SingleInstance single(app, socket_path, [&app, &builder](const SecondLaunch& launch) {
     if (builder.second_instance) builder.second_instance(app, launch);
     app.open_urls(launch.args);
