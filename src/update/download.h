@@ -1,5 +1,5 @@
 #pragma once
-// Downloads an update into a file with libcurl, reporting progress as the feed's events: "Started"
+// Downloads an update into a file with libcurl, reporting progress as the feed’s events: "Started"
 // with the content length when known, "Progress" with the bytes since the last report (at most
 // every 50 ms, so the chunks add up to the file), "Finished". Blocking; any thread but the main one.
 

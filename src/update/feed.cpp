@@ -35,7 +35,7 @@ Result<std::string> text_field(const json& object, const char* key, const std::s
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return fail("The update feed gives no " + std::string(key) + where + ".");
   if (!it->is_string() || it->get<std::string>().empty())
-    return fail("The update feed's " + std::string(key) + where + " is not a text.");
+    return fail("The update feed’s " + std::string(key) + where + " is not a text.");
   return it->get<std::string>();
 }
 
@@ -74,32 +74,32 @@ bool is_rfc3339(const std::string& text) {
 
 Result<Release> parse_release(const std::string& body, const Platform& platform) {
   json manifest = json::parse(body, nullptr, false);
-  if (manifest.is_discarded()) return fail("The update feed's answer is not JSON.");
-  if (!manifest.is_object()) return fail("The update feed's answer is not a JSON object.");
+  if (manifest.is_discarded()) return fail("The update feed’s answer is not JSON.");
+  if (!manifest.is_object()) return fail("The update feed’s answer is not a JSON object.");
   Release release;
   release.raw = manifest;
   auto version = text_field(manifest, "version", "");
   if (!version) return fail(version.error());
   release.version = *version;
   if (release.version[0] == 'v') release.version.erase(0, 1);
-  if (!parse_semver(release.version)) return fail("The update feed's version " + *version + " is not a semantic version.");
+  if (!parse_semver(release.version)) return fail("The update feed’s version " + *version + " is not a semantic version.");
   if (auto notes = manifest.find("notes"); notes != manifest.end() && !notes->is_null()) {
-    if (!notes->is_string()) return fail("The update feed's notes are not a text.");
+    if (!notes->is_string()) return fail("The update feed’s notes are not a text.");
     release.notes = notes->get<std::string>();
   }
   if (auto date = manifest.find("pub_date"); date != manifest.end() && !date->is_null()) {
     if (!date->is_string() || !is_rfc3339(date->get<std::string>()))
-      return fail("The update feed's pub_date is not an RFC 3339 date.");
+      return fail("The update feed’s pub_date is not an RFC 3339 date.");
     release.pub_date = date->get<std::string>();
   }
   const json* source = &manifest;
   std::string where;
   if (auto platforms = manifest.find("platforms"); platforms != manifest.end()) {
-    if (!platforms->is_object()) return fail("The update feed's platforms are not an object.");
+    if (!platforms->is_object()) return fail("The update feed’s platforms are not an object.");
     source = nullptr;
     for (const auto& key : platform_keys(platform)) {
       if (auto entry = platforms->find(key); entry != platforms->end()) {
-        if (!entry->is_object()) return fail("The update feed's platform " + key + " is not an object.");
+        if (!entry->is_object()) return fail("The update feed’s platform " + key + " is not an object.");
         source = &*entry;
         where = " for " + key;
         break;
@@ -120,7 +120,7 @@ Result<std::optional<Release>> offered(Release release, const std::string& curre
   auto current = parse_semver(current_version);
   if (!current) return fail("The running version " + current_version + " is not a semantic version.");
   auto next = parse_semver(release.version);
-  if (!next) return fail("The update feed's version " + release.version + " is not a semantic version.");
+  if (!next) return fail("The update feed’s version " + release.version + " is not a semantic version.");
   if (compare(*next, *current) <= 0) return std::optional<Release>();
   return std::optional<Release>(std::move(release));
 }

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[2], std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  if (!in) return failed("The update's signature could not be read.");
+  if (!in) return failed("The update’s signature could not be read.");
   auto signature = parse_signature(text.str());
   if (!signature) return failed(signature.error());
   const std::filesystem::path file = argv[1];

@@ -100,18 +100,18 @@ Result<Signature> parse_signature(const std::string& text) {
   auto lines = lines_of(text);
   constexpr const char* kTrusted = "trusted comment: ";
   if (lines.size() != 4 || lines[0].rfind("untrusted comment:", 0) != 0 || lines[2].rfind(kTrusted, 0) != 0)
-    return fail("The update's signature is not a Minisign signature.");
+    return fail("The update’s signature is not a Minisign signature.");
   bool ok = false;
   std::string raw = base64_decode(lines[1], ok);
-  if (!ok || raw.size() != 74) return fail("The update's signature is not a Minisign signature.");
+  if (!ok || raw.size() != 74) return fail("The update’s signature is not a Minisign signature.");
   Signature signature;
   if (raw.compare(0, 2, "ED") == 0) signature.prehashed = true;
-  else if (raw.compare(0, 2, "Ed") != 0) return fail("The update's signature uses an unknown algorithm.");
+  else if (raw.compare(0, 2, "Ed") != 0) return fail("The update’s signature uses an unknown algorithm.");
   std::memcpy(signature.key_id.data(), raw.data() + 2, 8);
   std::memcpy(signature.signature.data(), raw.data() + 10, 64);
   signature.trusted_comment = lines[2].substr(std::strlen(kTrusted));
   std::string global = base64_decode(lines[3], ok);
-  if (!ok || global.size() != 64) return fail("The update's signature is not a Minisign signature.");
+  if (!ok || global.size() != 64) return fail("The update’s signature is not a Minisign signature.");
   std::memcpy(signature.global_signature.data(), global.data(), 64);
   return signature;
 }
@@ -119,7 +119,7 @@ Result<Signature> parse_signature(const std::string& text) {
 Result<Signature> decode_feed_signature(const std::string& base64) {
   bool ok = false;
   std::string text = base64_decode(base64, ok);
-  if (!ok) return fail("The update's signature is not Base64.");
+  if (!ok) return fail("The update’s signature is not Base64.");
   return parse_signature(text);
 }
 
@@ -128,11 +128,11 @@ Status verify_file(const PublicKey& key, const Signature& signature, const std::
   std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
   if (!ed25519_verify(key, signature.global_signature.data(), global.data(), global.size()))
-    return fail("The update's trusted comment does not match its signature.");
+    return fail("The update’s trusted comment does not match its signature.");
   auto message = file_message(file, signature.prehashed);
   if (!message) return fail(message.error());
   if (!ed25519_verify(key, signature.signature.data(), message->data(), message->size()))
-    return fail("The update's signature does not match the downloaded file.");
+    return fail("The update’s signature does not match the downloaded file.");
   return {};
 }
 

@@ -105,7 +105,7 @@ Result<std::optional<Json>> SelfUpdater::check() {
       reason = "the feed answered " + auth::status_text(response->status);
       continue;
     }
-    if (response->body_error) return fail("The update feed's answer could not be read: " + *response->body_error + ".");
+    if (response->body_error) return fail("The update feed’s answer could not be read: " + *response->body_error + ".");
     auto release = parse_release(response->body, config_.platform);
     if (!release) return fail(release.error());
     auto offer = offered(std::move(*release), config_.current_version);

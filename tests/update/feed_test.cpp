@@ -54,23 +54,23 @@ TEST(Feed, ManifestForms) {
 
 TEST(Feed, BadManifestsFailWithATextEach) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"<html>oops</html>", "The update feed's answer is not JSON."},
-      {"[1,2]", "The update feed's answer is not a JSON object."},
+      {"<html>oops</html>", "The update feed’s answer is not JSON."},
+      {"[1,2]", "The update feed’s answer is not a JSON object."},
       {R"({"url":"u","signature":"s"})", "The update feed gives no version."},
-      {R"({"version":7,"url":"u","signature":"s"})", "The update feed's version is not a text."},
-      {R"({"version":"1.0","url":"u","signature":"s"})", "The update feed's version 1.0 is not a semantic version."},
+      {R"({"version":7,"url":"u","signature":"s"})", "The update feed’s version is not a text."},
+      {R"({"version":"1.0","url":"u","signature":"s"})", "The update feed’s version 1.0 is not a semantic version."},
       {R"({"version":"1.0.46","pub_date":"yesterday","url":"u","signature":"s"})",
-       "The update feed's pub_date is not an RFC 3339 date."},
+       "The update feed’s pub_date is not an RFC 3339 date."},
       {R"({"version":"1.0.46","pub_date":"2026-02-30T10:00:00Z","url":"u","signature":"s"})",
-       "The update feed's pub_date is not an RFC 3339 date."},
+       "The update feed’s pub_date is not an RFC 3339 date."},
       {R"({"version":"1.0.46","signature":"s"})", "The update feed gives no url."},
       {R"({"version":"1.0.46","url":"u"})", "The update feed gives no signature."},
-      {R"({"version":"1.0.46","url":"","signature":"s"})", "The update feed's url is not a text."},
+      {R"({"version":"1.0.46","url":"","signature":"s"})", "The update feed’s url is not a text."},
       {R"({"version":"1.0.46","platforms":{"darwin-x86_64":{"url":"u","signature":"s"}}})",
        "The update feed has no release for linux-x86_64."},
       {R"({"version":"1.0.46","platforms":{"linux-x86_64-app":{"url":"u"}}})",
        "The update feed gives no signature for linux-x86_64-app."},
-      {R"({"version":"1.0.46","notes":5,"url":"u","signature":"s"})", "The update feed's notes are not a text."},
+      {R"({"version":"1.0.46","notes":5,"url":"u","signature":"s"})", "The update feed’s notes are not a text."},
   };
   for (const auto& [body, expected] : cases) {
     auto release = parse_release(body, kApp);

@@ -74,7 +74,7 @@ TEST_F(Install, BadSignaturesFailAndLeaveTheFolderUntouched) {
          write_file(archive, bytes);
          return good;
        },
-       key.encoded, "The update's signature does not match the downloaded file."},
+       key.encoded, "The update’s signature does not match the downloaded file."},
       {"wrong key", [&] { return good; }, other.encoded, "The update was signed with a different key."},
       {"same key id, other key",
        [&] {
@@ -87,12 +87,12 @@ TEST_F(Install, BadSignaturesFailAndLeaveTheFolderUntouched) {
          raw.replace(2, 8, release_raw.substr(2, 8));
          return forged.replace(lines_at, 100, base64(raw));
        },
-       key.encoded, "The update's trusted comment does not match its signature."},
-      {"truncated signature", [&] { return truncated; }, key.encoded, "The update's signature is not a Minisign signature."},
+       key.encoded, "The update’s trusted comment does not match its signature."},
+      {"truncated signature", [&] { return truncated; }, key.encoded, "The update’s signature is not a Minisign signature."},
       {"changed trusted comment", [&] { return tampered_comment; }, key.encoded,
-       "The update's trusted comment does not match its signature."},
+       "The update’s trusted comment does not match its signature."},
       {"any bytes", [&] { return std::string("\x01\x02garbage\n\xff", 11); }, key.encoded,
-       "The update's signature is not a Minisign signature."},
+       "The update’s signature is not a Minisign signature."},
       {"empty key", [&] { return good; }, "", "The update-signing public key is not Base64."},
   };
   const std::string original_archive = read_file(archive);
@@ -196,7 +196,7 @@ TEST_F(Install, PackageToolGetsTheVerifiedCopyOnly) {
   fs::remove(seen);
   write_file(package, "something else entirely");
   status = install_package(*parsed_key, *signature, package, private_root, {tool.string()});
-  EXPECT_EQ(status.error(), "The update's signature does not match the downloaded file.");
+  EXPECT_EQ(status.error(), "The update’s signature does not match the downloaded file.");
   EXPECT_FALSE(fs::exists(seen));
   // Nothing stays in the private folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(private_root), fs::directory_iterator()), 0);

@@ -5,6 +5,9 @@ import { EntryForm } from '../src/entry/EntryForm';
 import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
+import { scheduleUpdateChecks } from '../src/update/schedule';
+import { updateService } from '../src/update/updates';
+import { UpdateView } from '../src/update/UpdateView';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
@@ -12,17 +15,17 @@ import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main'>, string> = {
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'update'>, string> = {
   notify: 'Notifications',
   settings: 'Settings',
   getstarted: 'Get started',
   welcome: 'Welcome',
-  update: 'Update',
 };
 
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
+  if (label === 'update') return <UpdateView bridge={bridge} />;
   return <Placeholder title={pendingViews[label]} />;
 }
 
@@ -60,6 +63,7 @@ export function startPage(win: Window = window, bridge: NativeBridge = pageBridg
   installPageBehaviour(win);
   void watchTheme(bridge);
   installFatalHandlers(bridge, win);
+  if (label === 'main') scheduleUpdateChecks(updateService(bridge));
   const root = doc.getElementById('root');
   try {
     render(<RenderGuard bridge={bridge}>{viewFor(label, bridge)}</RenderGuard>, root!);
