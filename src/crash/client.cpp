@@ -98,20 +98,21 @@ void CrashClient::add_breadcrumb(const Json& breadcrumb) {
   if (breadcrumbs_.size() > kBreadcrumbs) breadcrumbs_.pop_front();
 }
 
-void CrashClient::end_session() { (void)send({{"session", session("exited", false)}}); }
+// Quitting waits for this at most two seconds.
+void CrashClient::end_session() { (void)send({{"session", session("exited", false)}}, std::chrono::milliseconds(2000)); }
 
 void CrashClient::send_later(std::vector<Item> items) const {
   auto self = shared_from_this();
   std::thread([self, items = std::move(items)] { (void)self->send(items); }).detach();
 }
 
-Status CrashClient::send(const std::vector<Item>& items) const {
+Status CrashClient::send(const std::vector<Item>& items, std::chrono::milliseconds limit) const {
   Json header = {{"sent_at", utc_text(now_ms())}, {"dsn", dsn_.text}};
   if (!items.empty() && items[0].type == "event") header["event_id"] = items[0].payload.value("event_id", "");
   auth::HttpRequest request{"POST", dsn_.envelope_url, {"Content-Type: text/plain;charset=UTF-8"}, envelope_text(header, items)};
   auth::HttpLimits limits;
-  limits.connect = std::chrono::milliseconds(3000);
-  limits.total = std::chrono::milliseconds(8000);
+  limits.connect = std::min(limit, std::chrono::milliseconds(3000));
+  limits.total = limit;
   limits.max_body = 64 * 1024;
   auto response = auth::http_send(request, limits);
   if (!response) return fail(response.error());

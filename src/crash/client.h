@@ -5,6 +5,7 @@
 // Sends run on worker threads; the methods may be called from any thread.
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -38,8 +39,8 @@ class CrashClient : public fw::CrashReporter, public std::enable_shared_from_thi
   // The session's end at the exit request; waits at most a few seconds.
   void end_session();
 
-  // Sends one envelope; blocking.
-  Status send(const std::vector<Item>& items) const;
+  // Sends one envelope; blocking, for at most `limit`.
+  Status send(const std::vector<Item>& items, std::chrono::milliseconds limit = std::chrono::milliseconds(8000)) const;
 
  private:
   CrashClient(ClientSettings settings, Dsn dsn);

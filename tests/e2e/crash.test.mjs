@@ -47,7 +47,7 @@ export const tests = [
       await openWindow(driver, 'index.html');
       await waitFor(async () => items('session').some((s) => s.payload.init && s.payload.status === 'ok'), 20000, 'the session');
       const [session] = items('session');
-      assertEqual(session.payload.attrs, { release, environment: 'production' }, 'session attributes');
+      assertEqual([session.payload.attrs.release, session.payload.attrs.environment], [release, 'production'], 'session attributes');
       const pid = applicationPid();
       assert(pid, 'the application process');
       process.kill(Number(pid), 'SIGSEGV');

@@ -132,8 +132,12 @@ export const tests = [
       assertEqual(readlinkSync(`/proc/${pid}/exe`), executable, 'restarted from the installed path');
       const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
       assert(!cmdline.some((a) => a.startsWith('tovarin-time:')), `no scheme arguments: ${cmdline}`);
-      // The next test starts its own instance.
-      process.kill(Number(pid), 'SIGTERM');
+      // The next test starts its own instance (the restarted one may have ended with its driver).
+      try {
+        process.kill(Number(pid), 'SIGKILL');
+      } catch (error) {
+        if (error.code !== 'ESRCH') throw error;
+      }
       await waitFor(async () => !existsSync(`/proc/${pid}`), 10000, 'the restarted application to quit');
     },
   },
