@@ -1,11 +1,11 @@
 // Crash reports end to end against the loopback service: every run opens one session; a native
 // crash (kill -SEGV) leaves a private crash file that the next start sends as one report, with the
 // crashed session closed; an uncaught error in a web view is forwarded, scrubbed of secrets.
-import { readlinkSync, readdirSync, statSync, existsSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
 import { parseEnvelope } from '../fake-service/releases.mjs';
-import { assert, assertEqual, openWindow } from './lib/app.mjs';
+import { applicationProcess, assert, assertEqual, openWindow, processEnded } from './lib/app.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -19,17 +19,6 @@ const dataDir = () => join(process.env.HOME, '.local/share/ai.morvik.tovarin.tim
 const crashFile = () => join(dataDir(), 'crash-report.txt');
 const items = (type) => releases.reports.flatMap((r) => r.envelope.items.filter((i) => i.type === type).map((i) => ({ ...i, report: r })));
 const events = (level) => items('event').filter((i) => i.payload.level === level);
-
-function applicationPid() {
-  const binary = process.env.TT_E2E_BINARY;
-  return readdirSync('/proc').find((p) => {
-    try {
-      return /^\d+$/.test(p) && readlinkSync(`/proc/${p}/exe`) === binary;
-    } catch {
-      return false;
-    }
-  });
-}
 
 // Every report is a well-formed envelope addressed with the configured endpoint.
 function assertEnvelopes() {
@@ -48,10 +37,10 @@ export const tests = [
       await waitFor(async () => items('session').some((s) => s.payload.init && s.payload.status === 'ok'), 20000, 'the session');
       const [session] = items('session');
       assertEqual([session.payload.attrs.release, session.payload.attrs.environment], [release, 'production'], 'session attributes');
-      const pid = applicationPid();
-      assert(pid, 'the application process');
-      process.kill(Number(pid), 'SIGSEGV');
-      await waitFor(async () => !existsSync(`/proc/${pid}/exe`) || !applicationPid(), 10000, 'the crash');
+      const app = applicationProcess(process.env.TT_E2E_BINARY);
+      assert(app, 'the application process');
+      process.kill(app.pid, 'SIGSEGV');
+      await waitFor(async () => processEnded(app), 10000, 'the crash');
       assert(existsSync(crashFile()), 'the crash file');
       assertEqual(statSync(crashFile()).mode & 0o777, 0o600, 'crash file mode');
       assertEqual(statSync(dataDir()).mode & 0o777, 0o700, 'data folder mode');

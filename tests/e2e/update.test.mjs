@@ -3,10 +3,10 @@
 // installs with progress into that folder and restarts into the new version. With "auto_update"
 // "1" it installs without a click and waits on "Restart now". Screenshots of the window's steps.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
-import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+import { applicationProcess, assert, assertEqual, invoke, openWindow, processEnded } from './lib/app.mjs';
 import { installApplication, makeRelease } from './lib/release.mjs';
 import { click, screenshot, useTheme } from './lib/view.mjs';
 import { waitFor } from './lib/webdriver.mjs';
@@ -45,19 +45,6 @@ async function updateWindow(driver) {
   await waitFor(() => driver.execute("return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Install' || b.textContent === 'Restart now');"), 20000, 'the update panel');
 }
 
-// The application's process: the one whose executable lies in the installed folder.
-function applicationPid() {
-  const pid = readdirSync('/proc').find((p) => {
-    try {
-      return /^\d+$/.test(p) && readlinkSync(`/proc/${p}/exe`) === executable;
-    } catch {
-      return false;
-    }
-  });
-  assert(pid, 'the running application');
-  return pid;
-}
-
 const text = (driver) => driver.execute('return document.body.innerText;');
 
 // Waits for `wanted` in the window; an install failure ends the wait with its text.
@@ -93,7 +80,8 @@ export const tests = [
   {
     name: 'a newer release opens the update window, installs with progress and restarts into it',
     async run({ driver }) {
-      const pid = applicationPid();
+      const app = applicationProcess(executable);
+      assert(app, 'the running application');
       offer({ chunkDelayMs: 200, slowChunks: 40 });
       // The popover checks when its view starts.
       await openWindow(driver, 'index.html');
@@ -123,22 +111,22 @@ export const tests = [
       // The popover's next check does not open the window again in this run.
       assertEqual((await invoke(driver, 'open_update')).ok, true, 'open_update');
 
-      assert(readlinkSync(`/proc/${pid}/exe`).endsWith('(deleted)'), 'the old executable was replaced');
+      assert(readlinkSync(`${app.proc}/exe`).endsWith('(deleted)'), 'the old executable was replaced');
       // The click replaces the process, so the script returns before it clicks.
       await driver.execute(`const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Restart now');
         setTimeout(() => button.click(), 100);`);
       // The restarted process runs the installed executable (not the deleted one) and reports its session.
       await waitFor(async () => sessionsOf('1.0.46').length > 0, 30000, 'the new version to start');
-      assertEqual(readlinkSync(`/proc/${pid}/exe`), executable, 'restarted from the installed path');
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+      assertEqual(readlinkSync(`${app.proc}/exe`), executable, 'restarted from the installed path');
+      const cmdline = readFileSync(`${app.proc}/cmdline`, 'utf8').split('\0');
       assert(!cmdline.some((a) => a.startsWith('tovarin-time:')), `no scheme arguments: ${cmdline}`);
       // The next test starts its own instance (the restarted one may have ended with its driver).
       try {
-        process.kill(Number(pid), 'SIGKILL');
+        process.kill(app.pid, 'SIGKILL');
       } catch (error) {
         if (error.code !== 'ESRCH') throw error;
       }
-      await waitFor(async () => !existsSync(`/proc/${pid}`), 10000, 'the restarted application to quit');
+      await waitFor(async () => processEnded(app), 10000, 'the restarted application to quit');
     },
   },
   {
