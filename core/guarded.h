@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace tt::shell {
+namespace tt {
 
 template <typename T>
 class Guarded {
@@ -50,4 +50,4 @@ class Guarded {
   T value_{};
 };
 
-}  // namespace tt::shell
+}  // namespace tt

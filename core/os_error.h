@@ -2,7 +2,7 @@
 #include <string>
 #include <system_error>
 
-namespace tt::bridge {
+namespace tt {
 
 // The system's description of an error number, then " (os error N)".
 inline std::string os_error_text(int number) {
@@ -10,4 +10,4 @@ inline std::string os_error_text(int number) {
 }
 inline std::string os_error_text(const std::error_code& code) { return os_error_text(code.value()); }
 
-}  // namespace tt::bridge
+}  // namespace tt

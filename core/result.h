@@ -31,6 +31,9 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value(); }
 
   const std::string& error() const { return std::get<1>(data_).message; }
+  // The failure itself, to pass up unchanged: `if (!read) return read.failure();`
+  const Error& failure() const& { return std::get<1>(data_); }
+  Error&& failure() && { return std::get<1>(std::move(data_)); }
 
   template <typename U>
   T value_or(U&& fallback) const& {
@@ -46,14 +49,16 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.message)), failed_(true) {}
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.message; }
+  const Error& failure() const& { return error_; }
+  Error&& failure() && { return std::move(error_); }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

@@ -2,11 +2,10 @@
 // The application handle every module receives: managed state, events, the main loop and paths.
 // framework/gtk implements it over GTK and WebKitGTK; framework/fake is the in-memory double for tests.
 
-#include <nlohmann/json.hpp>
-
 #include <any>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,14 +17,13 @@
 #include "framework/extensions.h"
 #include "framework/geometry.h"
 #include "framework/ipc.h"
+#include "framework/json_text.h"
 #include "framework/plugins.h"
 #include "framework/tray.h"
 #include "framework/window.h"
 #include "core/result.h"
 
 namespace tt::fw {
-
-using Json = nlohmann::json;
 
 // Managed state: one object per type, registered once, alive until the process ends.
 class StateRegistry {
@@ -73,13 +71,23 @@ class App {
   template <typename T>
   std::shared_ptr<T> state() const { return states_.state<T>(); }
 
-  // Events to every window's page and every native listener; callable from any thread.
-  virtual Status emit(const std::string& event, const Json& payload) = 0;
+  // Events to every window's page and every native listener; callable from any thread. The pages
+  // receive the payload's text as it was written.
+  Status emit(const std::string& event, const JsonText& payload) { return send(nullptr, event, payload); }
   // Events to the page of one window (and native listeners); callable from any thread.
-  virtual Status emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
+  Status emit_to(const std::string& label, const std::string& event, const JsonText& payload) {
+    return send(&label, event, payload);
+  }
   // Native listener, called on the main loop with the event's payload.
-  virtual ListenerId listen(const std::string& event, std::function<void(const Json&)> handler) = 0;
-  virtual void unlisten(ListenerId id) = 0;
+  ListenerId listen(const std::string& event, std::function<void(const Json&)> handler) {
+    std::lock_guard lock(listeners_mutex_);
+    listeners_[next_listener_] = {event, std::move(handler)};
+    return next_listener_++;
+  }
+  void unlisten(ListenerId id) {
+    std::lock_guard lock(listeners_mutex_);
+    listeners_.erase(id);
+  }
 
   // Runs `task` on the main loop, after every task posted before it; callable from any thread.
   virtual void post(std::function<void()> task) = 0;
@@ -89,8 +97,9 @@ class App {
   // The application-data folder ($HOME/.local/share/ + identifier); not created here.
   virtual Result<std::filesystem::path> app_data_dir() const = 0;
 
-  // Asks the event loop to exit with `status` (the exit request handlers run first).
-  virtual void request_exit(int status) = 0;
+  // Asks the event loop to exit with `status` (the exit request handlers run first); fails once
+  // the loop has ended, when the request can no longer reach it.
+  virtual Status request_exit(int status) = 0;
   // Starts the executable again with the same arguments and ends this process (the real App does not return).
   virtual void restart() = 0;
 
@@ -140,8 +149,32 @@ class App {
     return crash_reporter_;
   }
 
+ protected:
+  // Hands the event to the pages of every window, or of the window `label` only; any thread. The
+  // backend delivers it on the main loop, before the native listeners hear it.
+  virtual Status send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) = 0;
+
  private:
+  // The pages first, then the event's native listeners in a task of their own on the main loop.
+  Status send(const std::string* label, const std::string& event, const JsonText& payload) {
+    if (auto sent = send_to_pages(label, event, payload); !sent) return sent;
+    std::vector<std::function<void(const Json&)>> heard;
+    {
+      std::lock_guard lock(listeners_mutex_);
+      for (auto& [id, listener] : listeners_)
+        if (listener.first == event) heard.push_back(listener.second);
+    }
+    if (!heard.empty())
+      post([heard = std::move(heard), value = payload.value()] {
+        for (auto& handler : heard) handler(value);
+      });
+    return {};
+  }
+
   StateRegistry states_;
+  mutable std::mutex listeners_mutex_;
+  std::map<ListenerId, std::pair<std::string, std::function<void(const Json&)>>> listeners_;
+  ListenerId next_listener_ = 1;
   mutable std::mutex extensions_mutex_;
   std::shared_ptr<Updater> updater_;
   std::shared_ptr<CrashReporter> crash_reporter_;

@@ -19,7 +19,7 @@ Result<std::filesystem::path> XdgAutostart::entry_path() const {
 
 Result<bool> XdgAutostart::is_enabled() {
   auto path = entry_path();
-  if (!path) return fail(path.error());
+  if (!path) return path.failure();
   std::error_code error;
   bool exists = std::filesystem::exists(*path, error);
   if (error) return fail(error.message());
@@ -47,7 +47,7 @@ std::string desktop_exec_value(const std::filesystem::path& executable) {
 
 Status XdgAutostart::enable() {
   auto path = entry_path();
-  if (!path) return fail(path.error());
+  if (!path) return path.failure();
   std::error_code error;
   std::filesystem::create_directories(path->parent_path(), error);
   if (error) return fail("Could not create " + path->parent_path().string() + ": " + error.message());
@@ -66,7 +66,7 @@ Status XdgAutostart::enable() {
 
 Status XdgAutostart::disable() {
   auto path = entry_path();
-  if (!path) return fail(path.error());
+  if (!path) return path.failure();
   std::error_code error;
   std::filesystem::remove(*path, error);
   if (error) return fail("Could not remove " + path->string() + ": " + error.message());

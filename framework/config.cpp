@@ -93,7 +93,7 @@ Result<Context> parse_context(const std::string& config_json, const std::string&
     return fail("the application configuration needs a product name, a version and an identifier");
   for (const auto& w : config.value("start_windows", json::array())) {
     auto options = window_options(w);
-    if (!options) return fail(options.error());
+    if (!options) return options.failure();
     context.windows.push_back(std::move(*options));
   }
   std::string policy;
@@ -115,7 +115,7 @@ Result<Context> parse_context(const std::string& config_json, const std::string&
   context.deep_link_schemes = std::move(*schemes);
   context.update_endpoints = std::move(*endpoints);
   auto resolved = parse_capability(capability);
-  if (!resolved) return fail(resolved.error());
+  if (!resolved) return resolved.failure();
   context.capability = std::move(*resolved);
   return context;
 }

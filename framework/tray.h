@@ -52,13 +52,30 @@ enum class MouseButton { Left, Right, Middle };
 enum class ButtonState { Down, Up };
 enum class TrayEventKind { Click, DoubleClick, Enter, Move, Leave };
 
-// `position` is the pointer's screen point in physical pixels.
+// Where a click fell inside the shown title image, in that image's pixels, and the width the
+// host shows it at (pixels of the same image), when the host tells the icon's rectangle.
+struct TitleHit {
+  double x = 0;
+  double shown_width = 0;
+};
+
+// `x`, `y` is the pointer's screen point in physical pixels.
 struct TrayEvent {
   TrayEventKind kind = TrayEventKind::Click;
   MouseButton button = MouseButton::Left;
   ButtonState state = ButtonState::Up;
   double x = 0;
   double y = 0;
+  std::optional<TitleHit> title_hit;
+};
+
+// How the panel draws: its font (a Pango font description), whether its theme is dark, and the
+// device scale the title image is drawn at.
+struct TrayStyle {
+  std::string font = "Sans 10";
+  bool dark = false;
+  int scale = 1;
+  bool operator==(const TrayStyle&) const = default;
 };
 
 struct TrayOptions {
@@ -86,6 +103,7 @@ class TrayIcon {
   virtual Status popup_menu(Position at) = 0;
   // The icon's rectangle on screen (physical) when the host tells it.
   virtual Result<std::optional<Rect>> rect() const = 0;
+  virtual TrayStyle style() const = 0;
 };
 
 using MenuEventHandler = std::function<void(const std::string& item_id)>;

@@ -12,7 +12,4 @@ class IdleProbe {
   virtual double idle_seconds() = 0;
 };
 
-// X11: the MIT-SCREEN-SAVER extension's time since user input, on a connection of its own.
-std::unique_ptr<IdleProbe> make_idle_probe();
-
 }  // namespace tt::platform

@@ -14,8 +14,4 @@ class InputCounter {
   virtual std::uint32_t clicks() const = 0;
 };
 
-// X11: XI2 raw key and button events counted on a thread with its own connection; the thread
-// stops with the counter. Counts stay where they are while no display can be reached.
-std::unique_ptr<InputCounter> make_input_counter();
-
 }  // namespace tt::platform

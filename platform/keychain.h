@@ -1,6 +1,5 @@
 #pragma once
 // The user's keychain: generic-password items named by service and account.
-// linux/ keeps them in the Secret Service; fake/ keeps them in memory for tests.
 
 #include <memory>
 #include <optional>
@@ -31,8 +30,5 @@ class Keychain {
   virtual Result<std::unique_ptr<KeychainItem>> item(const std::string& service,
                                                      const std::string& account) = 0;
 };
-
-// The Secret Service of the user's session bus.
-std::shared_ptr<Keychain> secret_service_keychain();
 
 }  // namespace tt::platform

@@ -31,29 +31,43 @@ constexpr std::size_t kLargestValue = 16u << 20;
 
 }  // namespace
 
-std::optional<nlohmann::json> SharedDefaults::dictionary(std::string_view key) const {
+std::optional<std::string> SharedDefaults::text(std::string_view key) const {
   if (!valid_key(key)) return std::nullopt;
   const std::string path = folder_ + "/" + std::string(key) + ".json";
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text;
+  std::optional<std::string> text(std::in_place);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kLargestValue)
+    text->reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || text.size() + static_cast<std::size_t>(n) > kLargestValue) {
-      if (n != 0) text.clear();
+    if (n == 0) break;
+    if (n < 0 || text->size() + static_cast<std::size_t>(n) > kLargestValue) {
+      text.reset();
       break;
     }
-    text.append(buffer, static_cast<std::size_t>(n));
+    text->append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  auto value = nlohmann::json::parse(text, nullptr, false);
+  return text;
+}
+
+std::optional<nlohmann::json> SharedDefaults::dictionary(std::string_view key) const {
+  auto text = this->text(key);
+  if (!text) return std::nullopt;
+  auto value = nlohmann::json::parse(*text, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   return value;
 }
 
 Status SharedDefaults::set(std::string_view key, const nlohmann::json& value) {
+  return set_text(key, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+Status SharedDefaults::set_text(std::string_view key, std::string_view text) {
   if (!valid_key(key)) return fail("invalid defaults key: " + std::string(key));
   std::error_code created;
   std::filesystem::create_directories(std::filesystem::path(folder_).parent_path(), created);
@@ -63,7 +77,6 @@ Status SharedDefaults::set(std::string_view key, const nlohmann::json& value) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   const std::string path = folder_ + "/" + std::string(key) + ".json";
   const std::string temp = path + ".tmp-" + std::to_string(random());
-  const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return os_failure("write", errno);
   std::size_t done = 0;

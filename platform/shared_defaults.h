@@ -18,8 +18,12 @@ class SharedDefaults {
 
   // The value under `key` when it is a JSON object; none when absent, unreadable or of another kind.
   std::optional<nlohmann::json> dictionary(std::string_view key) const;
+  // The stored text under `key`, unparsed; none when absent, unreadable or over 16 MiB.
+  std::optional<std::string> text(std::string_view key) const;
   // Replaces the whole value under `key`: a temporary file, flushed to disk, renamed over the old.
   Status set(std::string_view key, const nlohmann::json& value);
+  // The same with the value's JSON text as written (a JSON object).
+  Status set_text(std::string_view key, std::string_view text);
 
  private:
   std::string folder_;

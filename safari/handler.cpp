@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
+#include "safari/request.h"
 #include "src/bridge/safari_group.h"
 
 namespace tt::safari {
@@ -20,41 +20,26 @@ std::string text_or(const Json& message, const char* key, const char* fallback) 
   return it != message.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }
 
-// The message's "tabs" when it is an array of objects only, else an empty array.
-Json tab_items(const Json& message) {
-  auto it = message.find("tabs");
-  if (it == message.end() || !it->is_array()) return Json::array();
-  for (const auto& item : *it)
-    if (!item.is_object()) return Json::array();
-  return *it;
-}
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
-HandlerSystem default_system() {
+HandlerSystem default_system(std::function<void(std::string_view)> post_signal) {
   return HandlerSystem{
       [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); },
       [](const std::string& line) { ::syslog(LOG_ERR, "%s", line.c_str()); },
+      std::move(post_signal),
   };
 }
 
-Json SafariWebExtensionHandler::begin_request(const Json& context) {
-  const Json* message = nullptr;
-  if (context.is_object()) {
-    auto items = context.find("inputItems");
-    if (items != context.end() && items->is_array() && !items->empty() && items->front().is_object()) {
-      auto info = items->front().find("userInfo");
-      if (info != items->front().end() && info->is_object()) {
-        auto entry = info->find(kMessageKey);
-        if (entry != info->end() && entry->is_object()) message = &*entry;
-      }
-    }
-  }
-  if (message != nullptr) handle(*message);
+std::int64_t SafariWebExtensionHandler::now() const { return static_cast<std::int64_t>(std::trunc(system_.clock())); }
+
+Json SafariWebExtensionHandler::begin_request(const Request& request) {
+  if (request.message.is_object()) handle(request.message, request.tabs);
   return Json::array({{{"userInfo", {{kMessageKey, {{"ok", true}}}}}}});
 }
 
-void SafariWebExtensionHandler::handle(const Json& message) {
+void SafariWebExtensionHandler::handle(const Json& message, std::optional<std::string_view> tabs) {
   auto type = message.find("type");
   if (type == message.end() || !type->is_string()) return;
   const std::string& kind = type->get_ref<const std::string&>();
@@ -65,18 +50,21 @@ void SafariWebExtensionHandler::handle(const Json& message) {
     system_.log_error("Tovarin Time: App Group " + std::string(group::kSuite) + " is not available");
     return;
   }
-  Json record;
+  // "at" is read after the fields taken from the message. A failed write is as silent as the
+  // platform's own defaults: the notification follows anyway.
   if (kind == "tabs") {
-    record["tabs"] = tab_items(message);
+    const std::string browser = text_or(message, "browser", "safari");
+    const std::int64_t at = now();
+    // The items go into the record as the request wrote them, never parsed into memory.
+    (void)defaults->set_text(group::kOpenTabsKey, R"({"at":)" + std::to_string(at) + R"(,"browser":)" + dump(browser) +
+                                                       R"(,"tabs":)" + std::string(tabs.value_or("[]")) + "}");
   } else {
-    record["url"] = text_or(message, "url", "");
-    record["title"] = text_or(message, "title", "");
+    Json record{{"url", text_or(message, "url", "")}, {"title", text_or(message, "title", "")},
+                {"browser", text_or(message, "browser", "safari")}};
+    record["at"] = now();
+    (void)defaults->set(group::kActiveTabKey, record);
   }
-  record["browser"] = text_or(message, "browser", "safari");
-  record["at"] = static_cast<std::int64_t>(std::trunc(system_.clock()));
-  // A failed write is as silent as the platform's own defaults: the notification follows anyway.
-  (void)defaults->set(kind == "tabs" ? group::kOpenTabsKey : group::kActiveTabKey, record);
-  platform::post_shared_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
+  system_.post_signal(kind == "tabs" ? group::kTabsChanged : group::kTabChanged);
 }
 
 }  // namespace tt::safari

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux/native.h"
 #include "safari/handler.h"
-#include "src/bridge/strict_json.h"
+#include "safari/request.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ std::string read_input() {
 }  // namespace
 
 int main() {
-  auto context = tt::bridge::parse_strict(read_input());
-  tt::safari::SafariWebExtensionHandler handler;
-  const std::string answer = handler.begin_request(context.value_or(nullptr)).dump() + "\n";
+  const std::string input = read_input();
+  auto request = tt::safari::read_request(input);
+  tt::safari::SafariWebExtensionHandler handler(tt::safari::default_system(tt::platform::native::post_shared_signal));
+  const std::string answer = handler.begin_request(request.value_or(tt::safari::Request{})).dump() + "\n";
   std::fwrite(answer.data(), 1, answer.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -12,9 +12,9 @@ packages=(
   libjpeg62-turbo-dev libbrotli-dev libarchive-dev libidn2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
-  xvfb xauth xdotool openbox x11-utils
+  xvfb xauth xdotool openbox x11-utils sqlite3
   webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
-  chromium minisign xfce4-panel trayer iproute2 curl pkexec dpkg-dev
+  chromium minisign xfce4-panel trayer iproute2 curl imagemagick pkexec dpkg-dev
 )
 
 missing=()

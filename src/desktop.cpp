@@ -12,6 +12,7 @@
 #include "framework/config.h"
 #include "framework/paths.h"
 #include "framework/run.h"
+#include "platform/linux/native.h"
 #include "src/commands/dispatch.h"
 #include "src/crash/client.h"
 #include "src/shell/second_launch.h"
@@ -81,9 +82,10 @@ int run_desktop(int argc, char** argv) {
   builder.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
   builder.window_events = shell::on_window_event;
   builder.setup = [endpoints = builder.context.update_endpoints, key = builder.context.update_public_key,
-                   version = builder.context.info.version](fw::App& app) {
+                   version = builder.context.info.version, crash_reports](fw::App& app) {
+    if (crash_reports) crash_reports->claim_signals();
     update::register_updater(app, endpoints, key, version);
-    return shell::setup(app);
+    return shell::setup(app, platform::native::backends());
   };
   builder.exit_requested = [crash_reports](fw::App& app) {
     shell::on_exit_request(app);

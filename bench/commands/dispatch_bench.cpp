@@ -30,7 +30,7 @@ BENCHMARK(BM_MatchUnknownName);
 
 // One call of `command` with `args`, answered through a resolver as the framework does.
 void dispatch(fw::fake::FakeApp& application, const char* command, const fw::Json& args) {
-  fw::Invoke call{command, args, "main", fw::Resolver([](bool, const fw::Json& payload) {
+  fw::Invoke call{command, args, "main", fw::Resolver([](bool, const fw::JsonText& payload) {
                     benchmark::DoNotOptimize(payload);
                   })};
   commands::dispatch_command(application, call);

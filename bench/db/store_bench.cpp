@@ -1,5 +1,6 @@
-// Store operations beside the bare prepared statement each one wraps, over a store of 100,000
-// entries and 30 days of activity recorded in 5-second blocks.
+// Store operations beside the bare prepared statement each one wraps, over stores of 10,000 and
+// 100,000 entries (the first argument) with 30 days of activity recorded in 5-second blocks. The
+// bare statements build the same rows as the store into a result vector reserved beforehand.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -7,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/db/activity.h"
 #include "src/db/entries.h"
@@ -17,7 +20,6 @@ namespace {
 
 using namespace tt::db;
 
-constexpr int kEntries = 100'000;
 constexpr int kEntryDays = 730;
 constexpr std::int64_t kActivityStart = 1'764'547'200;  // a midnight, UTC
 constexpr int kActivityDays = 30;
@@ -52,10 +54,11 @@ void check(int rc, sqlite3* db) {
 
 // The store file, filled once per process, removed at exit.
 struct BenchStore {
+  int entries;
   std::filesystem::path folder;
   std::shared_ptr<Db> db;
 
-  BenchStore() {
+  explicit BenchStore(int entries) : entries(entries) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tt-db-bench-XXXXXX").string();
     folder = ::mkdtemp(pattern.data());
     auto opened = open(folder / "time.sqlite");
@@ -83,7 +86,7 @@ struct BenchStore {
                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
                              -1, &insert, nullptr),
           handle);
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
       const std::string id = entry_id(i);
       const std::string day = entry_day(i);
       const std::string notes = "Worked on item " + std::to_string(i % 977);
@@ -131,39 +134,79 @@ struct BenchStore {
   }
 };
 
-BenchStore& store() {
-  static BenchStore instance;
-  return instance;
+// One store per entry count, filled on first use.
+BenchStore& store(int entries) {
+  static std::map<int, std::unique_ptr<BenchStore>> stores;
+  auto& slot = stores[entries];
+  if (!slot) slot = std::make_unique<BenchStore>(entries);
+  return *slot;
 }
 
 // A bare statement prepared once on the store's own connection.
 struct Bare {
   sqlite3_stmt* stmt = nullptr;
-  explicit Bare(const std::string& sql) {
-    auto held = store().db->lock();
+  Bare(BenchStore& store, const std::string& sql) {
+    auto held = store.db->lock();
     check(sqlite3_prepare_v3(held->connection().handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
           held->connection().handle());
   }
   ~Bare() { sqlite3_finalize(stmt); }
 };
 
-// Steps every row and touches each column, as a reader of the rows must.
-std::int64_t read_rows(sqlite3_stmt* stmt) {
-  std::int64_t rows = 0;
-  const int columns = sqlite3_column_count(stmt);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
-        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
-      } else {
-        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-      }
-    }
-    ++rows;
+std::optional<std::string> text_or_null(sqlite3_stmt* stmt, int c) {
+  if (sqlite3_column_type(stmt, c) == SQLITE_NULL) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+}
+std::string text(sqlite3_stmt* stmt, int c) { return text_or_null(stmt, c).value_or(""); }
+std::optional<std::int64_t> int_or_null(sqlite3_stmt* stmt, int c) {
+  if (sqlite3_column_type(stmt, c) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(stmt, c);
+}
+
+// Steps every row of kEntryColumns into `rows`, as the store builds its entries.
+void read_entries(sqlite3_stmt* s, std::vector<Entry>& rows) {
+  rows.clear();
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    Entry& e = rows.emplace_back();
+    e.id = text(s, 0);
+    e.server_id = text_or_null(s, 1);
+    e.user_id = text(s, 2);
+    e.project_id = text(s, 3);
+    e.activity_id = text_or_null(s, 4);
+    e.task_id = text_or_null(s, 5);
+    e.ticket_id = text_or_null(s, 6);
+    e.spent_on = text(s, 7);
+    e.seconds = sqlite3_column_int64(s, 8);
+    e.notes = text(s, 9);
+    e.billable = sqlite3_column_int64(s, 10);
+    e.started_at = int_or_null(s, 11);
+    e.ended_at = int_or_null(s, 12);
+    e.parallel = sqlite3_column_int64(s, 13);
+    e.locked = sqlite3_column_int64(s, 14);
+    e.dirty = sqlite3_column_int64(s, 15);
+    e.conflict = text_or_null(s, 16);
+    e.updated_at = sqlite3_column_int64(s, 17);
+    e.deleted = sqlite3_column_int64(s, 18);
+    e.rev = sqlite3_column_int64(s, 19);
   }
-  sqlite3_reset(stmt);
-  return rows;
+  sqlite3_reset(s);
+}
+
+void read_activity(sqlite3_stmt* s, std::vector<ActivityRow>& rows) {
+  rows.clear();
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    ActivityRow& a = rows.emplace_back();
+    a.id = sqlite3_column_int64(s, 0);
+    a.app_key = text(s, 1);
+    a.app = text(s, 2);
+    a.title = text(s, 3);
+    a.url = text(s, 4);
+    a.keys = sqlite3_column_int64(s, 5);
+    a.clicks = sqlite3_column_int64(s, 6);
+    a.started_at = sqlite3_column_int64(s, 7);
+    a.ended_at = sqlite3_column_int64(s, 8);
+  }
+  sqlite3_reset(s);
 }
 
 const std::string kEntryColumns =
@@ -186,18 +229,19 @@ Entry edited(int i) {
 }
 
 void BM_entry_save(benchmark::State& state) {
-  Db& db = *store().db;
+  BenchStore& bench = store(static_cast<int>(state.range(0)));
   int i = 1;
   for (auto _ : state) {
     const Entry e = edited(i);
-    i = (i + 7919) % kEntries;
-    auto saved = entry_save(db, e);
+    i = (i + 7919) % bench.entries;
+    auto saved = entry_save(*bench.db, e);
     if (!saved) state.SkipWithError(saved.error().c_str());
   }
 }
 
 void BM_entry_save_bare(benchmark::State& state) {
-  Bare bare(
+  BenchStore& bench = store(static_cast<int>(state.range(0)));
+  Bare bare(bench,
       "INSERT INTO entries (id, server_id, user_id, project_id, activity_id, task_id, ticket_id, "
       "spent_on, seconds, notes, billable, started_at, ended_at, parallel, locked, updated_at, "
       "deleted, dirty, conflict) "
@@ -212,7 +256,7 @@ void BM_entry_save_bare(benchmark::State& state) {
   int i = 2;
   for (auto _ : state) {
     const Entry e = edited(i);
-    i = (i + 7919) % kEntries;
+    i = (i + 7919) % bench.entries;
     sqlite3_bind_text(s, 1, e.id.data(), static_cast<int>(e.id.size()), SQLITE_TRANSIENT);
     sqlite3_bind_null(s, 2);
     sqlite3_bind_text(s, 3, "", 0, SQLITE_TRANSIENT);
@@ -230,14 +274,14 @@ void BM_entry_save_bare(benchmark::State& state) {
     sqlite3_bind_int64(s, 15, e.locked);
     sqlite3_bind_int64(s, 16, e.updated_at);
     sqlite3_bind_int64(s, 17, e.deleted);
-    auto held = store().db->lock();
+    auto held = bench.db->lock();
     if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(held->connection().handle()));
     sqlite3_reset(s);
   }
 }
 
 void BM_entries_outbox(benchmark::State& state) {
-  Db& db = *store().db;
+  Db& db = *store(static_cast<int>(state.range(0))).db;
   for (auto _ : state) {
     auto rows = entries_outbox(db, 50);
     if (!rows || rows->size() != 50) state.SkipWithError("outbox");
@@ -246,16 +290,20 @@ void BM_entries_outbox(benchmark::State& state) {
 }
 
 void BM_entries_outbox_bare(benchmark::State& state) {
-  Bare bare(kEntryColumns + "WHERE dirty = 1 ORDER BY id LIMIT ?1");
+  BenchStore& bench = store(static_cast<int>(state.range(0)));
+  Bare bare(bench, kEntryColumns + "WHERE dirty = 1 ORDER BY id LIMIT ?1");
+  std::vector<Entry> rows;
+  rows.reserve(50);
   for (auto _ : state) {
-    auto held = store().db->lock();
+    auto held = bench.db->lock();
     sqlite3_bind_int64(bare.stmt, 1, 50);
-    if (read_rows(bare.stmt) != 50) state.SkipWithError("outbox");
+    read_entries(bare.stmt, rows);
+    if (rows.size() != 50) state.SkipWithError("outbox");
   }
 }
 
 void BM_entries_for_day(benchmark::State& state) {
-  Db& db = *store().db;
+  Db& db = *store(static_cast<int>(state.range(0))).db;
   for (auto _ : state) {
     auto rows = entries_for_day(db, kDay);
     if (!rows || rows->empty()) state.SkipWithError("day");
@@ -264,47 +312,76 @@ void BM_entries_for_day(benchmark::State& state) {
 }
 
 void BM_entries_for_day_bare(benchmark::State& state) {
-  Bare bare(kEntryColumns + "WHERE spent_on = ?1 AND deleted = 0 ORDER BY id");
+  BenchStore& bench = store(static_cast<int>(state.range(0)));
+  Bare bare(bench, kEntryColumns + "WHERE spent_on = ?1 AND deleted = 0 ORDER BY id");
+  std::vector<Entry> rows;
+  rows.reserve(static_cast<std::size_t>(bench.entries / kEntryDays + 1));
   for (auto _ : state) {
-    auto held = store().db->lock();
+    auto held = bench.db->lock();
     sqlite3_bind_text(bare.stmt, 1, kDay, -1, SQLITE_TRANSIENT);
-    if (read_rows(bare.stmt) == 0) state.SkipWithError("day");
+    read_entries(bare.stmt, rows);
+    if (rows.empty()) state.SkipWithError("day");
   }
 }
 
-// One day of activity: the day before the last recorded one.
-constexpr std::int64_t kRangeFrom = kActivityStart + (kActivityDays - 2) * 86'400LL;
-constexpr std::int64_t kRangeTo = kRangeFrom + 86'400;
+// The activity ranges, by the second argument: the first, a middle and the last day of the
+// history, and all 30 days of it.
+struct Range {
+  std::int64_t from, to;
+};
+Range range_of(std::int64_t which) {
+  constexpr std::int64_t day = 86'400;
+  switch (which) {
+    case 0: return {kActivityStart, kActivityStart + day};
+    case 1: return {kActivityStart + kActivityDays / 2 * day, kActivityStart + (kActivityDays / 2 + 1) * day};
+    case 2: return {kActivityStart + (kActivityDays - 1) * day, kActivityStart + kActivityDays * day};
+    default: return {kActivityStart, kActivityStart + kActivityDays * day};
+  }
+}
+const char* const kRangeNames[] = {"first day", "middle day", "last day", "30 days"};
 
 void BM_activity_for_range(benchmark::State& state) {
-  Db& db = *store().db;
+  Db& db = *store(static_cast<int>(state.range(0))).db;
+  const Range range = range_of(state.range(1));
+  state.SetLabel(kRangeNames[state.range(1)]);
   for (auto _ : state) {
-    auto rows = activity_for_range(db, kRangeFrom, kRangeTo);
+    auto rows = activity_for_range(db, range.from, range.to);
     if (!rows || rows->empty()) state.SkipWithError("range");
     benchmark::DoNotOptimize(rows);
   }
 }
 
 void BM_activity_for_range_bare(benchmark::State& state) {
-  Bare bare(
+  BenchStore& bench = store(static_cast<int>(state.range(0)));
+  const Range range = range_of(state.range(1));
+  state.SetLabel(kRangeNames[state.range(1)]);
+  Bare bare(bench,
       "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
       "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
+  std::vector<ActivityRow> rows;
+  rows.reserve(static_cast<std::size_t>((range.to - range.from) / kBlockSeconds + 1));
   for (auto _ : state) {
-    auto held = store().db->lock();
-    sqlite3_bind_int64(bare.stmt, 1, kRangeFrom);
-    sqlite3_bind_int64(bare.stmt, 2, kRangeTo);
-    if (read_rows(bare.stmt) == 0) state.SkipWithError("range");
+    auto held = bench.db->lock();
+    sqlite3_bind_int64(bare.stmt, 1, range.from);
+    sqlite3_bind_int64(bare.stmt, 2, range.to);
+    read_activity(bare.stmt, rows);
+    if (rows.empty()) state.SkipWithError("range");
   }
 }
 
-BENCHMARK(BM_entry_save)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entry_save_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entries_outbox)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entries_outbox_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entries_for_day)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entries_for_day_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_activity_for_range)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_activity_for_range_bare)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) { b->ArgName("entries")->Arg(10'000)->Arg(100'000); }
+void SizesAndRanges(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"entries", "range"})->ArgsProduct({{10'000, 100'000}, {0, 1, 2, 3}});
+}
+
+BENCHMARK(BM_entry_save)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entry_save_bare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entries_outbox)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entries_outbox_bare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entries_for_day)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entries_for_day_bare)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_activity_for_range)->Apply(SizesAndRanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_activity_for_range_bare)->Apply(SizesAndRanges)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../../build}")
 shift || true
 if [[ -z "${TT_BENCH_SANDBOXED:-}" ]]; then
-  export TT_BENCH_SANDBOXED=1
+  export TT_BENCH_SANDBOXED=1 TOVARIN_BUILD_DIR="$build"
   exec unshare --mount --propagation private sh "$(dirname "$0")/../../tests/private_tmp.sh" "$0" "$build" "$@"
 fi
 source "$here/../../tests/fresh_session.sh"

@@ -71,7 +71,7 @@ Result<Json> WebDriver::request(const std::string& method, const std::string& pa
 
 Result<WebDriver*> WebDriver::start(const std::string& binary, const std::vector<std::string>& args) {
   auto port = free_port();
-  if (!port) return fail(port.error());
+  if (!port) return port.failure();
   const std::string port_arg = "--port=" + std::to_string(*port);
   char* argv[] = {const_cast<char*>("WebKitWebDriver"), const_cast<char*>(port_arg.c_str()),
                   const_cast<char*>("--host=127.0.0.1"), nullptr};
@@ -85,7 +85,7 @@ Result<WebDriver*> WebDriver::start(const std::string& binary, const std::vector
   auto session = driver->request("POST", "/session", &caps);
   if (!session) {
     delete driver;
-    return fail(session.error());
+    return session.failure();
   }
   driver->session_ = (*session)["sessionId"].get<std::string>();
   return driver;

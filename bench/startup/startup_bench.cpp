@@ -1,8 +1,8 @@
-// Start-up of the application against a bare WebKitGTK program: the time from spawning the process
-// until every start window's page has loaded, and the PSS of all its processes (web processes
-// included) at that moment. Runs under $DISPLAY, or starts its own Xvfb when none is set.
+// Start-up of the application on a fresh HOME against a bare WebKitGTK program drawn the same way
+// (the same three windows, drawing policy and cache model): the time from spawning the process
+// until the three pages have loaded, and the PSS of all its processes (web processes included) at
+// that moment and again once the pages have settled (3 s later). Runs on an Xvfb display of its own.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,12 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "bench/support/process_tree.h"
 
 extern char** environ;
 
@@ -25,59 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<pid_t, pid_t> parents() {
-  std::map<pid_t, pid_t> parent_of;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    pid_t pid = std::atoi(entry.path().filename().c_str());
-    if (pid <= 0) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t ppid;
-    rest >> state >> ppid;
-    parent_of[pid] = ppid;
-  }
-  return parent_of;
-}
-
-std::set<pid_t> tree(pid_t root) {
-  auto parent_of = parents();
-  std::set<pid_t> members{root};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (auto [pid, ppid] : parent_of)
-      if (members.count(ppid) && members.insert(pid).second) grew = true;
-  }
-  return members;
-}
-
-double pss_mib(const std::set<pid_t>& pids) {
-  double kib = 0;
-  for (pid_t pid : pids) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    double value;
-    std::string unit;
-    while (rollup >> key) {
-      if (key == "Pss:") {
-        rollup >> value >> unit;
-        kib += value;
-        break;
-      }
-      std::getline(rollup, unit);
-    }
-  }
-  return kib / 1024;
-}
-
 struct Run {
   double seconds;
-  double pss;
+  double pss_at_load;
+  double pss_settled;
 };
+
+constexpr auto kSettle = std::chrono::seconds(3);
 
 // Spawns `binary` with a fresh HOME and waits for `pages` load reports.
 Run start_once(const std::string& binary, const std::vector<std::string>& args, int pages) {
@@ -106,38 +59,45 @@ Run start_once(const std::string& binary, const std::vector<std::string>& args, 
   while (lines < pages && read(report[0], &c, 1) == 1)
     if (c == '\n') ++lines;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  auto members = tree(pid);
-  double pss = pss_mib(members);
+  const double pss_at_load = tt::bench::pss_mib(tt::bench::process_tree(pid));
+  std::this_thread::sleep_for(kSettle);
+  const auto members = tt::bench::process_tree(pid);
+  const double pss_settled = tt::bench::pss_mib(members);
   for (pid_t member : members) kill(member, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(report[0]);
   fs::remove_all(home);
   if (lines < pages) std::abort();
-  return {seconds, pss};
+  return {seconds, pss_at_load, pss_settled};
 }
 
 void measure(benchmark::State& state, const std::string& binary, const std::vector<std::string>& args, int pages) {
-  double pss = 0;
+  double at_load = 0, settled = 0;
   for (auto _ : state) {
     Run run = start_once(binary, args, pages);
     state.SetIterationTime(run.seconds);
-    pss += run.pss;
+    at_load += run.pss_at_load;
+    settled += run.pss_settled;
   }
-  state.counters["pss_MiB"] = benchmark::Counter(pss / static_cast<double>(state.iterations()));
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["pss_at_load_MiB"] = at_load / n;
+  state.counters["pss_settled_MiB"] = settled / n;
 }
 
-void BM_BareWebView(benchmark::State& state) { measure(state, TT_BARE_WEBVIEW, {}, 1); }
-void BM_Application(benchmark::State& state) { measure(state, TT_APPLICATION, {}, 2); }
+void BM_BareWebView(benchmark::State& state) { measure(state, TT_BARE_WEBVIEW, {}, 3); }
+void BM_Application(benchmark::State& state) { measure(state, TT_APPLICATION, {}, 3); }
 
 BENCHMARK(BM_BareWebView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_Application)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
-// Runs the benchmark in a private /tmp, so that no running instance of the application takes
-// over the launches, on a private session bus and on an Xvfb display of its own.
+// Runs the benchmark in a private /tmp and network namespace, so that no running instance of the
+// application takes over the launches and no other run's service answers, on a private session
+// bus and on an Xvfb display of its own.
 void enter_sandbox(int argc, char** argv) {
   if (std::getenv("TT_BENCH_SANDBOXED")) return;
   setenv("TT_BENCH_SANDBOXED", "1", 1);
-  std::vector<const char*> args{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc",
+  setenv("TOVARIN_BUILD_DIR", TOVARIN_BUILD_DIR, 0);
+  std::vector<const char*> args{"unshare", "--net", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc",
                                 "sh", TOVARIN_PRIVATE_TMP, "dbus-run-session", "--"};
   std::string self = fs::read_symlink("/proc/self/exe").string();
   args.push_back(self.c_str());

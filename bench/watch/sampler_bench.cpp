@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/fake/fake_app.h"
+#include "platform/linux/native.h"
 #include "src/db/settings.h"
 #include "src/db/store.h"
 #include "src/watch/block.h"
@@ -79,7 +80,7 @@ BENCHMARK(BM_TickRules);
 void BM_TickWithLinuxProbesAndStore(benchmark::State& state) {
   Desktop& d = desktop();
   if (!d.wm) return state.SkipWithError("no X server with a window manager");
-  Sampler sampler(d.app, system_probes());
+  Sampler sampler(d.app, probes_from(platform::native::backends()));
   std::int64_t now = 1'000'000;
   for (auto _ : state) sampler.tick(now += 5);
 }
@@ -103,7 +104,7 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
   int seconds = env ? std::atoi(env) : 600;
   for (auto _ : state) {
     pid_t idle = testing::spawn({"sleep", std::to_string(seconds)});
-    Sampler sampler(d.app, system_probes());
+    Sampler sampler(d.app, probes_from(platform::native::backends()));
     double start = process_cpu_seconds();
     auto began = std::chrono::steady_clock::now();
     std::int64_t now = 2'000'000;

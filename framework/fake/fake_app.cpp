@@ -4,29 +4,10 @@ namespace tt::fw::fake {
 
 FakeApp::FakeApp(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
 
-Status FakeApp::emit(const std::string& event, const Json& payload) { return emit_to("", event, payload); }
-
-Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  std::vector<std::function<void(const Json&)>> heard;
-  {
-    std::lock_guard lock(mutex_);
-    events_.push_back({label, event, payload});
-    for (auto& [id, listener] : listeners_)
-      if (listener.first == event) heard.push_back(listener.second);
-  }
-  for (auto& handler : heard) post([handler, payload] { handler(payload); });
+Status FakeApp::send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({label ? *label : "", event, payload.value(), payload.text()});
   return {};
-}
-
-ListenerId FakeApp::listen(const std::string& event, std::function<void(const Json&)> handler) {
-  std::lock_guard lock(mutex_);
-  listeners_[next_listener_] = {event, std::move(handler)};
-  return next_listener_++;
-}
-
-void FakeApp::unlisten(ListenerId id) {
-  std::lock_guard lock(mutex_);
-  listeners_.erase(id);
 }
 
 void FakeApp::post(std::function<void()> task) {
@@ -35,6 +16,10 @@ void FakeApp::post(std::function<void()> task) {
 }
 
 Status FakeApp::invoke_blocking(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
   task();
   return {};
 }
@@ -45,9 +30,16 @@ Result<std::filesystem::path> FakeApp::app_data_dir() const {
   return data_dir_;
 }
 
-void FakeApp::request_exit(int status) {
+void FakeApp::end_loop() {
   std::lock_guard lock(mutex_);
+  loop_ended_ = true;
+}
+
+Status FakeApp::request_exit(int status) {
+  std::lock_guard lock(mutex_);
+  if (loop_ended_) return fail("The event loop has ended.");
   exit_status_ = status;
+  return {};
 }
 
 void FakeApp::drain() {

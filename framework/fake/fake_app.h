@@ -16,20 +16,17 @@ struct SentEvent {
   std::string label;  // empty when sent to every window
   std::string event;
   Json payload;
+  std::string text;  // the payload as the pages receive it
 };
 
 class FakeApp : public App {
  public:
   explicit FakeApp(std::filesystem::path data_dir = {});
 
-  Status emit(const std::string& event, const Json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
-  ListenerId listen(const std::string& event, std::function<void(const Json&)> handler) override;
-  void unlisten(ListenerId id) override;
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
-  void request_exit(int status) override;
+  Status request_exit(int status) override;
   void restart() override;
   const AppInfo& info() const override;
   Status set_activation_policy(ActivationPolicy policy) override;
@@ -76,17 +73,20 @@ class FakeApp : public App {
   void drain();
   std::vector<SentEvent> events() const;
   std::optional<int> exit_status() const;
+  // From now on exit requests and blocking invokes fail, as after the loop ended.
+  void end_loop();
   void set_data_dir_error(std::string message);
 
  private:
+  Status send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) override;
+
   mutable std::mutex mutex_;
   std::filesystem::path data_dir_;
   std::optional<std::string> data_dir_error_;
   std::vector<SentEvent> events_;
   std::deque<std::function<void()>> tasks_;
-  std::map<ListenerId, std::pair<std::string, std::function<void(const Json&)>>> listeners_;
-  ListenerId next_listener_ = 1;
   std::optional<int> exit_status_;
+  bool loop_ended_ = false;
   bool restart_requested_ = false;
   AppInfo info_{"Tovarin Time", "1.0.45", "ai.morvik.tovarin.time"};
   std::optional<ActivationPolicy> policy_;

@@ -72,6 +72,7 @@ Status FakeTray::set_title_image(const Image& image) {
   std::lock_guard lock(mutex_);
   if (auto st = check("set_title_image"); !st) return st;
   title_image_ = image;
+  ++title_image_sets_;
   return {};
 }
 
@@ -106,8 +107,23 @@ Status FakeTray::popup_menu(Position at) {
 
 Result<std::optional<Rect>> FakeTray::rect() const {
   std::lock_guard lock(mutex_);
-  if (auto st = check("rect"); !st) return fail(st.error());
+  if (auto st = check("rect"); !st) return st.failure();
   return rect_;
+}
+
+TrayStyle FakeTray::style() const {
+  std::lock_guard lock(mutex_);
+  return style_;
+}
+
+void FakeTray::set_style(TrayStyle style) {
+  std::lock_guard lock(mutex_);
+  style_ = std::move(style);
+}
+
+int FakeTray::title_image_sets() const {
+  std::lock_guard lock(mutex_);
+  return title_image_sets_;
 }
 
 void FakeTray::set_rect(std::optional<Rect> rect) {
@@ -192,14 +208,14 @@ namespace {
 // Accelerators that parse to the same keys are the same shortcut.
 Result<std::string> shortcut_key(const std::string& accelerator) {
   auto parsed = parse_accelerator(accelerator);
-  if (!parsed) return fail(parsed.error());
+  if (!parsed) return parsed.failure();
   return std::to_string(parsed->modifiers) + "+" + parsed->code;
 }
 }  // namespace
 
 Status FakeShortcuts::register_shortcut(const std::string& accelerator, ShortcutHandler handler) {
   auto key = shortcut_key(accelerator);
-  if (!key) return fail(key.error());
+  if (!key) return key.failure();
   std::lock_guard lock(mutex_);
   for (const auto& refused : refused_)
     if (shortcut_key(refused).value_or("") == *key) return fail("the shortcut " + accelerator + " is held by another application");
@@ -209,7 +225,7 @@ Status FakeShortcuts::register_shortcut(const std::string& accelerator, Shortcut
 
 Status FakeShortcuts::unregister_shortcut(const std::string& accelerator) {
   auto key = shortcut_key(accelerator);
-  if (!key) return fail(key.error());
+  if (!key) return key.failure();
   std::lock_guard lock(mutex_);
   if (registered_.erase(*key) == 0) return fail("the shortcut " + accelerator + " is not registered");
   return {};

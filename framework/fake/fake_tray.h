@@ -47,9 +47,12 @@ class FakeTray : public TrayIcon {
   Status set_menu_on_left_click(bool enabled) override;
   Status popup_menu(Position at) override;
   Result<std::optional<Rect>> rect() const override;
+  TrayStyle style() const override;
 
   // Test controls and observations.
   void set_rect(std::optional<Rect> rect);
+  void set_style(TrayStyle style);
+  int title_image_sets() const;
   void make_fail(const std::string& operation, std::string message = "tray operation failed");
   std::shared_ptr<Menu> menu() const;
   std::string title() const;
@@ -67,6 +70,8 @@ class FakeTray : public TrayIcon {
   std::string title_;
   Image title_image_;
   std::optional<Rect> rect_;
+  TrayStyle style_;
+  int title_image_sets_ = 0;
   std::vector<Position> popups_;
   std::map<std::string, std::string> failures_;
 };

@@ -59,7 +59,7 @@ Status FakeWindow::close() {
 
 #define TT_FAKE_QUERY(name, expr)                          \
   std::lock_guard lock(mutex_);                            \
-  if (auto st = record(name); !st) return fail(st.error()); \
+  if (auto st = record(name); !st) return st.failure(); \
   return expr;
 
 Result<bool> FakeWindow::is_visible() const { TT_FAKE_QUERY("is_visible", visible_); }

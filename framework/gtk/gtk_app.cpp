@@ -45,18 +45,16 @@ struct DropGuard {
 void finish_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& mime,
                  std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
   auto* copy = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, reason);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, soup_headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
@@ -72,6 +70,9 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
   page_policy_ = context_.security_policy + "; script-src 'self'";
   for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
 
+  // WebKit's monitor of the machine's free memory wakes the UI process every few seconds for the
+  // whole run; each web process still watches its own footprint. A value set by the user is kept.
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
   web_context_ = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -169,13 +170,18 @@ int GtkApp::run_loop() {
   return exit_status_.value_or(0);
 }
 
-void GtkApp::request_exit(int status) {
+Status GtkApp::request_exit(int status) {
+  {
+    std::lock_guard lock(tasks_mutex_);
+    if (loop_ended_) return fail("The event loop has ended.");
+  }
   post([this, status] {
     if (exit_status_) return;
     exit_status_ = status;
     if (handlers_.exit_requested) handlers_.exit_requested(*this);
     gtk_main_quit();
   });
+  return {};
 }
 
 void GtkApp::restart() {
@@ -196,42 +202,18 @@ Status GtkApp::set_activation_policy(ActivationPolicy) { return {}; }
 
 // --- events --------------------------------------------------------------------------------
 
-Status GtkApp::emit(const std::string& event, const Json& payload) {
-  post([this, event, payload] { deliver(nullptr, event, payload); });
+Status GtkApp::send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) {
+  std::optional<std::string> only = label ? std::optional<std::string>(*label) : std::nullopt;
+  post([this, only, event, payload] {
+    std::string script;
+    for (auto& window : windows()) {
+      auto* web = static_cast<WebWindow*>(window.get());
+      if ((only && web->label() != *only) || !web->page_listens(event)) continue;
+      if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + payload.text() + ")";
+      web->run_script(script);
+    }
+  });
   return {};
-}
-
-Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  post([this, label, event, payload] { deliver(&label, event, payload); });
-  return {};
-}
-
-void GtkApp::deliver(const std::string* label, const std::string& event, const Json& payload) {
-  std::string script;
-  for (auto& window : windows()) {
-    auto* web = static_cast<WebWindow*>(window.get());
-    if ((label && web->label() != *label) || !web->page_listens(event)) continue;
-    if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + dump(payload) + ")";
-    web->run_script(script);
-  }
-  std::vector<std::function<void(const Json&)>> heard;
-  {
-    std::lock_guard lock(listeners_mutex_);
-    for (auto& [id, listener] : listeners_)
-      if (listener.first == event) heard.push_back(listener.second);
-  }
-  for (auto& handler : heard) handler(payload);
-}
-
-ListenerId GtkApp::listen(const std::string& event, std::function<void(const Json&)> handler) {
-  std::lock_guard lock(listeners_mutex_);
-  listeners_[next_listener_] = {event, std::move(handler)};
-  return next_listener_++;
-}
-
-void GtkApp::unlisten(ListenerId id) {
-  std::lock_guard lock(listeners_mutex_);
-  listeners_.erase(id);
 }
 
 // --- windows -------------------------------------------------------------------------------
@@ -253,12 +235,12 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& optio
   if (!on_main_thread()) {
     std::optional<Result<std::shared_ptr<Window>>> result;
     auto status = invoke_blocking([&] { result.emplace(create_window(options)); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return std::move(*result);
   }
   if (window(options.label)) return fail("a window with the label \"" + options.label + "\" already exists");
   auto created = WebWindow::create(*this, options);
-  if (!created) return fail(created.error());
+  if (!created) return created.failure();
   std::lock_guard lock(windows_mutex_);
   windows_[options.label] = *created;
   window_order_.push_back(options.label);
@@ -316,34 +298,32 @@ void GtkApp::theme_changed(Theme theme) {
 // --- page bridge ---------------------------------------------------------------------------
 
 void GtkApp::page_message(WebWindow& window, const std::string& text) {
-  const std::string label = window.label();
-  Json message = Json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("id") || !message["id"].is_number_unsigned() ||
-      !message.contains("cmd") || !message["cmd"].is_string()) {
-    std::fprintf(stderr, "ipc: dropped a malformed message from the window %s\n", label.c_str());
-    return;
-  }
-  std::uint64_t id = message["id"].get<std::uint64_t>();
-  std::uint64_t generation = window.page_generation();
-  Resolver resolver([this, label, id, generation](bool ok, const Json& payload) {
-    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + dump(payload) + ")";
-    post([this, label, generation, script] {
-      auto target = std::static_pointer_cast<WebWindow>(this->window(label));
-      if (target && target->page_generation() == generation) target->run_script(script);
-    });
-  });
-  Json args = message.contains("args") ? message["args"] : Json::object();
-  Invoke call{message["cmd"].get<std::string>(), args, label, resolver};
-  if (!args.is_object()) {
-    resolver.reject("The arguments of " + call.command + " must be a JSON object.");
-    return;
-  }
   // Only the application's own pages may reach the native side.
   const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
   if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
     std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
     return;
   }
+  const std::string label = window.label();
+  auto message = read_page_call(text);
+  if (!message) {
+    std::fprintf(stderr, "ipc: dropped a message without an id from the window %s\n", label.c_str());
+    return;
+  }
+  const std::uint64_t id = message->id;
+  std::uint64_t generation = window.page_generation();
+  Resolver resolver([this, label, id, generation](bool ok, const JsonText& payload) {
+    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + payload.text() + ")";
+    post([this, label, generation, script] {
+      auto target = std::static_pointer_cast<WebWindow>(this->window(label));
+      if (target && target->page_generation() == generation) target->run_script(script);
+    });
+  });
+  if (!message->error.empty()) {
+    resolver.reject(message->error);
+    return;
+  }
+  Invoke call{std::move(message->command), std::move(message->args), label, resolver};
   PageHooks hooks{
       [&window](const std::string& event) { return window.add_page_listener(event); },
       [&window](std::uint64_t listener) { window.remove_page_listener(listener); },
@@ -388,11 +368,9 @@ void GtkApp::serve_local_file(WebKitURISchemeRequest* request) {
   content << in.rdbuf();
   if (!in) return forbidden();
   gboolean uncertain = FALSE;
-  char* type = g_content_type_guess(file->c_str(), nullptr, 0, &uncertain);
-  char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
+  g_autofree char* type = g_content_type_guess(file->c_str(), nullptr, 0, &uncertain);
+  g_autofree char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
   std::string mime_text = mime ? mime : "application/octet-stream";
-  g_free(mime);
-  g_free(type);
   finish_with(request, 200, "OK", mime_text, content.str(), {{"Access-Control-Allow-Origin", kAppOrigin}});
 }
 
@@ -400,12 +378,11 @@ void GtkApp::serve_local_file(WebKitURISchemeRequest* request) {
 
 void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   auto* app = static_cast<GtkApp*>(self);
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, app->context_.info.name.c_str());
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   // The application ends with the driver's session.
-  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { static_cast<GtkApp*>(self)->request_exit(0); }, app);
+  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { (void)static_cast<GtkApp*>(self)->request_exit(0); }, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                      auto* app = static_cast<GtkApp*>(self);
@@ -450,7 +427,7 @@ Result<Position> GtkApp::cursor_position() const {
   if (!on_main_thread()) {
     std::optional<Result<Position>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(cursor_position()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -466,7 +443,7 @@ Result<bool> GtkApp::primary_button_pressed() const {
   if (!on_main_thread()) {
     std::optional<Result<bool>> result;
     auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(primary_button_pressed()); });
-    if (!status) return fail(status.error());
+    if (!status) return status.failure();
     return *result;
   }
   GdkDisplay* display = gdk_display_get_default();
@@ -484,7 +461,7 @@ Result<std::shared_ptr<Menu>> GtkApp::create_menu(const std::vector<MenuItemSpec
 Result<std::shared_ptr<TrayIcon>> GtkApp::create_tray(const TrayOptions& options) {
   if (trays_.count(options.id)) return fail("a tray icon with the id \"" + options.id + "\" already exists");
   auto tray = plugins_->create_tray(options);
-  if (!tray) return fail(tray.error());
+  if (!tray) return tray.failure();
   trays_[options.id] = *tray;
   return *tray;
 }

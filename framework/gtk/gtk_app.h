@@ -34,14 +34,10 @@ class GtkApp : public App {
   GtkApp(Context context, bool automation, std::vector<std::string> args, Handlers handlers);
   ~GtkApp() override;
 
-  Status emit(const std::string& event, const Json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
-  ListenerId listen(const std::string& event, std::function<void(const Json&)> handler) override;
-  void unlisten(ListenerId id) override;
   void post(std::function<void()> task) override;
   Status invoke_blocking(std::function<void()> task) override;
   Result<std::filesystem::path> app_data_dir() const override;
-  void request_exit(int status) override;
+  Status request_exit(int status) override;
   void restart() override;
   const AppInfo& info() const override { return context_.info; }
   Status set_activation_policy(ActivationPolicy policy) override;
@@ -87,7 +83,7 @@ class GtkApp : public App {
 
  private:
   void drain();
-  void deliver(const std::string* label, const std::string& event, const Json& payload);
+  Status send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) override;
   void serve_app_asset(WebKitURISchemeRequest* request);
   void serve_local_file(WebKitURISchemeRequest* request);
   static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);
@@ -114,9 +110,6 @@ class GtkApp : public App {
   std::map<std::string, std::shared_ptr<WebWindow>> windows_;
   std::vector<std::string> window_order_;
 
-  mutable std::mutex listeners_mutex_;
-  std::map<ListenerId, std::pair<std::string, std::function<void(const Json&)>>> listeners_;
-  ListenerId next_listener_ = 1;
 
   std::optional<int> exit_status_;
   std::unique_ptr<AppPlugins> plugins_;

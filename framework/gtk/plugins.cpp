@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "core/glib_support.h"
 #include "framework/autostart_entry.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/shortcuts.h"
@@ -14,24 +15,16 @@ namespace {
 class GioOpener : public Opener {
  public:
   Status open_url(const std::string& url) override {
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
-    std::string message = error ? error->message : "no handler";
-    g_clear_error(&error);
-    return fail(message);
+    return fail(error, "no handler");
   }
 
   Status open_path(const std::filesystem::path& path) override {
-    GError* error = nullptr;
-    char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-    if (!uri) {
-      std::string message = error ? error->message : "not an absolute path";
-      g_clear_error(&error);
-      return fail(message);
-    }
-    auto status = open_url(uri);
-    g_free(uri);
-    return status;
+    g_autoptr(GError) error = nullptr;
+    g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+    if (!uri) return fail(error, "not an absolute path");
+    return open_url(uri);
   }
 
   Status reveal(const std::filesystem::path& path) override { return open_path(path.parent_path()); }

@@ -83,7 +83,7 @@ Status X11Shortcuts::grab(unsigned keycode, unsigned modifiers, bool on) {
 
 Status X11Shortcuts::register_shortcut(const std::string& accelerator, ShortcutHandler handler) {
   auto parsed = parse_accelerator(accelerator);
-  if (!parsed) return fail(parsed.error());
+  if (!parsed) return parsed.failure();
   Key key{parsed->modifiers, parsed->code};
   if (grabs_.count(key)) return fail("The shortcut " + accelerator + " is already registered.");
   Display* display = x_display();
@@ -106,7 +106,7 @@ Status X11Shortcuts::register_shortcut(const std::string& accelerator, ShortcutH
 
 Status X11Shortcuts::unregister_shortcut(const std::string& accelerator) {
   auto parsed = parse_accelerator(accelerator);
-  if (!parsed) return fail(parsed.error());
+  if (!parsed) return parsed.failure();
   auto it = grabs_.find({parsed->modifiers, parsed->code});
   if (it == grabs_.end()) return fail("The shortcut " + accelerator + " is not registered.");
   auto status = grab(it->second.keycode, it->second.modifiers, false);

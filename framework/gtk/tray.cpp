@@ -82,6 +82,73 @@ Image compose(const Image& icon, const Image& title) {
   return out;
 }
 
+int screen_scale() { return std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window())); }
+
+// The theme's text colour, which the panel draws its own labels in.
+GdkRGBA theme_foreground() {
+  g_autoptr(GtkWidgetPath) path = gtk_widget_path_new();
+  gtk_widget_path_append_type(path, GTK_TYPE_WINDOW);
+  gtk_widget_path_iter_add_class(path, -1, "background");
+  g_autoptr(GtkStyleContext) context = gtk_style_context_new();
+  gtk_style_context_set_path(context, path);
+  gtk_style_context_set_screen(context, gdk_screen_get_default());
+  GdkRGBA colour{0, 0, 0, 1};
+  gtk_style_context_get_color(context, GTK_STATE_FLAG_NORMAL, &colour);
+  return colour;
+}
+
+// A light text colour means a dark theme.
+bool theme_is_dark() {
+  const GdkRGBA c = theme_foreground();
+  return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue > 0.5;
+}
+
+std::string theme_font() {
+  g_autofree gchar* font = nullptr;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-font-name", &font, nullptr);
+  return font && *font ? font : "Sans 10";
+}
+
+// A template image takes the theme's text colour and keeps its own alpha, as the panel's own icons do.
+Image tinted(Image image) {
+  const GdkRGBA c = theme_foreground();
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    image.rgba[i] = static_cast<std::uint8_t>(std::lround(c.red * 255));
+    image.rgba[i + 1] = static_cast<std::uint8_t>(std::lround(c.green * 255));
+    image.rgba[i + 2] = static_cast<std::uint8_t>(std::lround(c.blue * 255));
+  }
+  return image;
+}
+
+// `image` scaled into a `size` square, its aspect kept and centred; nearest-neighbour free: bilinear.
+struct Fitted {
+  Image image;
+  double factor = 1;   // square pixels per image pixel
+  double offset_x = 0; // square pixels left of the scaled image
+};
+
+GdkPixbuf* to_pixbuf(const Image& image);
+
+Fitted fit_square(const Image& image, int size) {
+  Fitted out;
+  if (image.width == 0 || image.height == 0 || size <= 0) return out;
+  out.factor = static_cast<double>(size) / std::max(image.width, image.height);
+  const int w = std::max(1, static_cast<int>(std::lround(image.width * out.factor)));
+  const int h = std::max(1, static_cast<int>(std::lround(image.height * out.factor)));
+  out.offset_x = (size - w) / 2;
+  g_autoptr(GdkPixbuf) source = to_pixbuf(image);
+  g_autoptr(GdkPixbuf) scaled = gdk_pixbuf_scale_simple(source, w, h, GDK_INTERP_BILINEAR);
+  g_autoptr(GdkPixbuf) square = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
+  gdk_pixbuf_fill(square, 0);
+  gdk_pixbuf_copy_area(scaled, 0, 0, w, h, square, static_cast<int>(out.offset_x), (size - h) / 2);
+  out.image.width = size;
+  out.image.height = size;
+  const int stride = gdk_pixbuf_get_rowstride(square);
+  const guchar* pixels = gdk_pixbuf_read_pixels(square);
+  for (int y = 0; y < size; ++y) out.image.rgba.insert(out.image.rgba.end(), pixels + y * stride, pixels + y * stride + size * 4);
+  return out;
+}
+
 GdkPixbuf* to_pixbuf(const Image& image) {
   if (image.width == 0 || image.height == 0) return nullptr;
   auto* copy = new std::vector<std::uint8_t>(image.rgba);
@@ -215,9 +282,12 @@ class StatusItem : public TrayIcon {
                                               &StatusItem::on_watcher_down, this, nullptr);
     }
     fallback_visible(!bus_);
+    theme_handler_ = g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-theme-name",
+                                              G_CALLBACK(+[](StatusItem* self) { self->refresh_icon(); }), this);
   }
 
   ~StatusItem() override {
+    g_signal_handler_disconnect(gtk_settings_get_default(), theme_handler_);
     if (status_icon_) g_object_unref(status_icon_);
     if (server_) g_object_unref(server_);
     if (bus_) {
@@ -289,6 +359,8 @@ class StatusItem : public TrayIcon {
     return {};
   }
 
+  TrayStyle style() const override { return {theme_font(), theme_is_dark(), screen_scale()}; }
+
   Result<std::optional<Rect>> rect() const override {
     if (!status_icon_ || !gtk_status_icon_get_visible(status_icon_)) return std::optional<Rect>();
     GdkRectangle area;
@@ -300,15 +372,31 @@ class StatusItem : public TrayIcon {
   }
 
  private:
+  Image shown_icon() const { return options_.icon_is_template ? tinted(icon_) : icon_; }
+
+  // An XEmbed tray shows a square: the badge fitted into it while there is one, else the icon.
+  Fitted xembed_image() const {
+    const int size = std::max(1, gtk_status_icon_get_size(status_icon_));
+    if (title_image_.width > 0) return fit_square(title_image_, size);
+    return {shown_icon(), 1, 0};
+  }
+
   void refresh_icon() {
     signal("NewIcon", nullptr);
     if (status_icon_) {
-      GdkPixbuf* pixbuf = to_pixbuf(compose(icon_, title_image_));
-      if (pixbuf) {
-        gtk_status_icon_set_from_pixbuf(status_icon_, pixbuf);
-        g_object_unref(pixbuf);
-      }
+      g_autoptr(GdkPixbuf) pixbuf = to_pixbuf(xembed_image().image);
+      if (pixbuf) gtk_status_icon_set_from_pixbuf(status_icon_, pixbuf);
     }
+  }
+
+  // The click's place inside the badge, from the icon's rectangle and the fitted image.
+  std::optional<TitleHit> xembed_title_hit(double x_root) const {
+    if (!status_icon_ || title_image_.width == 0) return std::nullopt;
+    GdkRectangle area;
+    if (!gtk_status_icon_get_geometry(status_icon_, nullptr, &area, nullptr) || area.width <= 0) return std::nullopt;
+    const Fitted fitted = xembed_image();
+    const double square_x = (x_root - area.x) * fitted.image.width / area.width;
+    return TitleHit{(square_x - fitted.offset_x) / fitted.factor, static_cast<double>(title_image_.width)};
   }
 
   void signal(const char* name, GVariant* parameters) {
@@ -323,20 +411,26 @@ class StatusItem : public TrayIcon {
     if (visible && !status_icon_) {
       status_icon_ = gtk_status_icon_new();
       g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&StatusItem::on_xembed_click), this);
+      g_signal_connect_swapped(status_icon_, "size-changed",
+                               G_CALLBACK(+[](StatusItem* self, gint) -> gboolean {
+                                 self->refresh_icon();
+                                 return FALSE;
+                               }),
+                               this);
       refresh_icon();
     }
     if (status_icon_) gtk_status_icon_set_visible(status_icon_, visible);
   }
 
-  void click(MouseButton button, double x, double y) {
+  void click(MouseButton button, double x, double y, std::optional<TitleHit> hit = std::nullopt) {
     if (button == MouseButton::Left && options_.menu_on_left_click && menu_)
       (void)popup_menu({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-    TrayEvent event{TrayEventKind::Click, button, ButtonState::Up, x, y};
+    TrayEvent event{TrayEventKind::Click, button, ButtonState::Up, x, y, hit};
     app_.tray_event(*this, event);
   }
 
   GVariant* pixmaps() const {
-    Image image = compose(icon_, title_image_);
+    Image image = compose(shown_icon(), title_image_);
     GVariantBuilder list;
     g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
     if (image.width > 0) {
@@ -354,9 +448,10 @@ class StatusItem : public TrayIcon {
   }
 
   static gboolean on_xembed_click(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
-    int s = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+    auto* item = static_cast<StatusItem*>(self);
+    const int s = screen_scale();
     MouseButton button = event->button == 3 ? MouseButton::Right : event->button == 2 ? MouseButton::Middle : MouseButton::Left;
-    static_cast<StatusItem*>(self)->click(button, event->x_root * s, event->y_root * s);
+    item->click(button, event->x_root * s, event->y_root * s, item->xembed_title_hit(event->x_root));
     return TRUE;
   }
 
@@ -423,6 +518,7 @@ class StatusItem : public TrayIcon {
   guint watch_ = 0;
   DbusmenuServer* server_ = nullptr;
   GtkStatusIcon* status_icon_ = nullptr;
+  gulong theme_handler_ = 0;
 };
 
 }  // namespace

@@ -23,13 +23,12 @@ int to_logical(double physical, double scale) { return static_cast<int>(std::lro
 
 // Turns off the throttling of hidden pages' timers (one tick per two seconds by default).
 void disable_hidden_page_throttling(WebKitSettings* settings) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
+  g_autoptr(WebKitFeatureList) features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
     if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
   }
-  webkit_feature_list_unref(features);
 }
 
 }  // namespace
@@ -38,11 +37,11 @@ template <typename F>
 auto WebWindow::on_main(F&& work) const -> decltype(work()) {
   using R = decltype(work());
   if (app_.on_main_thread()) {
-    if (!window_) return R(fail(kClosed));
+    if (!window_.get()) return R(fail(kClosed));
     return work();
   }
   std::optional<R> result;
-  auto status = app_.invoke_blocking([&] { result.emplace(window_ ? work() : R(fail(kClosed))); });
+  auto status = app_.invoke_blocking([&] { result.emplace(window_.get() ? work() : R(fail(kClosed))); });
   if (!status) return R(fail(status.error()));
   return std::move(*result);
 }
@@ -51,23 +50,23 @@ WebWindow::WebWindow(GtkApp& app, WindowOptions options) : app_(app), options_(s
 
 WebWindow::~WebWindow() {
   if (!window_) return;
-  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(content_, this);
-  gtk_widget_destroy(window_);
-  g_object_unref(content_);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  // The window (and the view in it) goes before the content manager the view uses.
+  window_.reset();
 }
 
 Result<std::shared_ptr<WebWindow>> WebWindow::create(GtkApp& app, const WindowOptions& options) {
   std::shared_ptr<WebWindow> window(new WebWindow(app, options));
-  if (auto built = window->build(); !built) return fail(built.error());
+  if (auto built = window->build(); !built) return built.failure();
   return window;
 }
 
 Status WebWindow::build() {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!window_) return fail("GTK could not create a window");
-  GtkWindow* w = GTK_WINDOW(window_);
+  window_.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  if (!window_.get()) return fail("GTK could not create a window");
+  GtkWindow* w = GTK_WINDOW(window_.get());
   gtk_window_set_title(w, options_.title.c_str());
   gtk_window_set_default_size(w, static_cast<int>(options_.inner_size.width), static_cast<int>(options_.inner_size.height));
   apply_size_limits(options_.inner_size.width, options_.inner_size.height);
@@ -82,22 +81,21 @@ Status WebWindow::build() {
   if (options_.visible_on_all_workspaces) gtk_window_stick(w);
   if (options_.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   if (options_.transparent) {
-    GdkScreen* screen = gtk_widget_get_screen(window_);
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, visual);
-    gtk_widget_set_app_paintable(window_, TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(window_.get());
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_.get(), visual);
+    gtk_widget_set_app_paintable(window_.get(), TRUE);
   }
 
-  content_ = webkit_user_content_manager_new();
+  content_.reset(webkit_user_content_manager_new());
   const auto& assets = *app_.context().assets;
-  WebKitUserScript* script = webkit_user_script_new(
+  g_autoptr(WebKitUserScript) script = webkit_user_script_new(
       std::string(assets.bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content_, "script-message-received::tt", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_, "tt");
+  webkit_user_content_manager_add_script(content_.get(), script);
+  g_signal_connect(content_.get(), "script-message-received::tt", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), "tt");
 
-  WebKitSettings* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   if (!options_.background_throttling) disable_hidden_page_throttling(settings);
@@ -107,35 +105,34 @@ Status WebWindow::build() {
 
   WebKitWebView* related = app_.related_view();
   // A related view shares the first view's web process and inherits its automation setting.
-  gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content_,
+  gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content_.get(),
                                          "settings", settings, nullptr)
                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(), "user-content-manager",
-                                         content_, "settings", settings, "is-controlled-by-automation",
+                                         content_.get(), "settings", settings, "is-controlled-by-automation",
                                          static_cast<gboolean>(app_.automation()), nullptr);
-  g_object_unref(settings);
   view_ = WEBKIT_WEB_VIEW(view);
   if (options_.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
 
-  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
-  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
-  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
-  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(on_focus_in), this);
+  g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(on_focus_out), this);
+  g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
   gtk_widget_show(GTK_WIDGET(view_));
-  gtk_widget_realize(window_);
+  gtk_widget_realize(window_.get());
   std::string page = options_.page;
   while (!page.empty() && page.front() == '/') page.erase(page.begin());
   webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + page).c_str());
-  if (options_.visible) gtk_widget_show(window_);
+  if (options_.visible) gtk_widget_show(window_.get());
   return {};
 }
 
@@ -160,21 +157,21 @@ void WebWindow::apply_size_limits(double width, double height) {
       mask |= GDK_HINT_MAX_SIZE;
     }
   }
-  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, static_cast<GdkWindowHints>(mask));
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_.get()), nullptr, &hints, static_cast<GdkWindowHints>(mask));
 }
 
-double WebWindow::scale_now() const { return window_ ? std::max(1, gtk_widget_get_scale_factor(window_)) : 1; }
+double WebWindow::scale_now() const { return window_.get() ? std::max(1, gtk_widget_get_scale_factor(window_.get())) : 1; }
 
 Status WebWindow::show() {
   return on_main([&]() -> Status {
-    gtk_widget_show(window_);
+    gtk_widget_show(window_.get());
     return {};
   });
 }
 
 Status WebWindow::hide() {
   return on_main([&]() -> Status {
-    gtk_widget_hide(window_);
+    gtk_widget_hide(window_.get());
     return {};
   });
 }
@@ -182,27 +179,27 @@ Status WebWindow::hide() {
 // Focus goes to a shown window only: a hidden one stays hidden (callers show before they focus).
 Status WebWindow::set_focus() {
   return on_main([&]() -> Status {
-    if (!gtk_widget_get_visible(window_)) return {};
-    GdkWindow* gdk = gtk_widget_get_window(window_);
+    if (!gtk_widget_get_visible(window_.get())) return {};
+    GdkWindow* gdk = gtk_widget_get_window(window_.get());
     guint32 now = gdk ? gdk_x11_get_server_time(gdk) : GDK_CURRENT_TIME;
-    gtk_window_present_with_time(GTK_WINDOW(window_), now);
+    gtk_window_present_with_time(GTK_WINDOW(window_.get()), now);
     return {};
   });
 }
 
 Status WebWindow::close() {
   return on_main([&]() -> Status {
-    gtk_widget_destroy(window_);
+    gtk_widget_destroy(window_.get());
     return {};
   });
 }
 
 Result<bool> WebWindow::is_visible() const {
-  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_widget_get_visible(window_)); });
+  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_widget_get_visible(window_.get())); });
 }
 
 Result<bool> WebWindow::is_focused() const {
-  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_window_is_active(GTK_WINDOW(window_))); });
+  return on_main([&]() -> Result<bool> { return static_cast<bool>(gtk_window_is_active(GTK_WINDOW(window_.get()))); });
 }
 
 Result<bool> WebWindow::is_minimized() const {
@@ -216,7 +213,7 @@ Result<double> WebWindow::scale_factor() const {
 Result<Position> WebWindow::outer_position() const {
   return on_main([&]() -> Result<Position> {
     int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    gtk_window_get_position(GTK_WINDOW(window_.get()), &x, &y);
     double s = scale_now();
     return Position{to_physical(x, s), to_physical(y, s)};
   });
@@ -224,7 +221,7 @@ Result<Position> WebWindow::outer_position() const {
 
 Result<Position> WebWindow::inner_position() const {
   return on_main([&]() -> Result<Position> {
-    GdkWindow* gdk = gtk_widget_get_window(window_);
+    GdkWindow* gdk = gtk_widget_get_window(window_.get());
     if (!gdk) return fail("The window is not realized.");
     int x = 0, y = 0;
     gdk_window_get_origin(gdk, &x, &y);
@@ -236,14 +233,14 @@ Result<Position> WebWindow::inner_position() const {
 Result<Size> WebWindow::outer_size() const {
   return on_main([&]() -> Result<Size> {
     double s = scale_now();
-    GdkWindow* gdk = gtk_widget_get_window(window_);
-    if (gdk && gtk_widget_get_mapped(window_)) {
+    GdkWindow* gdk = gtk_widget_get_window(window_.get());
+    if (gdk && gtk_widget_get_mapped(window_.get())) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk, &frame);
       return Size{to_physical_size(frame.width, s), to_physical_size(frame.height, s)};
     }
     int w = 0, h = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    gtk_window_get_size(GTK_WINDOW(window_.get()), &w, &h);
     return Size{to_physical_size(w, s), to_physical_size(h, s)};
   });
 }
@@ -251,7 +248,7 @@ Result<Size> WebWindow::outer_size() const {
 Result<Size> WebWindow::inner_size() const {
   return on_main([&]() -> Result<Size> {
     int w = 0, h = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    gtk_window_get_size(GTK_WINDOW(window_.get()), &w, &h);
     double s = scale_now();
     return Size{to_physical_size(w, s), to_physical_size(h, s)};
   });
@@ -259,7 +256,7 @@ Result<Size> WebWindow::inner_size() const {
 
 Result<std::optional<Monitor>> WebWindow::current_monitor() const {
   return on_main([&]() -> Result<std::optional<Monitor>> {
-    GdkWindow* gdk = gtk_widget_get_window(window_);
+    GdkWindow* gdk = gtk_widget_get_window(window_.get());
     GdkDisplay* display = gdk_display_get_default();
     if (!gdk || !display) return std::optional<Monitor>();
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk);
@@ -277,7 +274,7 @@ Result<std::optional<Monitor>> WebWindow::current_monitor() const {
 Status WebWindow::set_position(Position outer) {
   return on_main([&]() -> Status {
     double s = scale_now();
-    gtk_window_move(GTK_WINDOW(window_), to_logical(outer.x, s), to_logical(outer.y, s));
+    gtk_window_move(GTK_WINDOW(window_.get()), to_logical(outer.x, s), to_logical(outer.y, s));
     return {};
   });
 }
@@ -288,7 +285,7 @@ Status WebWindow::set_size(Size inner) {
     int w = std::max(1, to_logical(inner.width, s));
     int h = std::max(1, to_logical(inner.height, s));
     if (!options_.resizable) apply_size_limits(w, h);
-    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    gtk_window_resize(GTK_WINDOW(window_.get()), w, h);
     return {};
   });
 }
@@ -298,7 +295,7 @@ Status WebWindow::set_logical_size(LogicalSize inner) {
     int w = std::max(1, static_cast<int>(std::lround(inner.width)));
     int h = std::max(1, static_cast<int>(std::lround(inner.height)));
     if (!options_.resizable) apply_size_limits(w, h);
-    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    gtk_window_resize(GTK_WINDOW(window_.get()), w, h);
     return {};
   });
 }
@@ -307,9 +304,9 @@ Status WebWindow::set_frame(Rect outer) {
   return on_main([&]() -> Status {
     double s = scale_now();
     int inner_w = 0, inner_h = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &inner_w, &inner_h);
+    gtk_window_get_size(GTK_WINDOW(window_.get()), &inner_w, &inner_h);
     int frame_w = inner_w, frame_h = inner_h;
-    if (GdkWindow* gdk = gtk_widget_get_window(window_); gdk && gtk_widget_get_mapped(window_)) {
+    if (GdkWindow* gdk = gtk_widget_get_window(window_.get()); gdk && gtk_widget_get_mapped(window_.get())) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk, &frame);
       frame_w = frame.width;
@@ -318,30 +315,30 @@ Status WebWindow::set_frame(Rect outer) {
     int w = std::max(1, to_logical(outer.size.width, s) - (frame_w - inner_w));
     int h = std::max(1, to_logical(outer.size.height, s) - (frame_h - inner_h));
     if (!options_.resizable) apply_size_limits(w, h);
-    gtk_window_move(GTK_WINDOW(window_), to_logical(outer.position.x, s), to_logical(outer.position.y, s));
-    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    gtk_window_move(GTK_WINDOW(window_.get()), to_logical(outer.position.x, s), to_logical(outer.position.y, s));
+    gtk_window_resize(GTK_WINDOW(window_.get()), w, h);
     return {};
   });
 }
 
 Status WebWindow::set_title(const std::string& title) {
   return on_main([&]() -> Status {
-    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    gtk_window_set_title(GTK_WINDOW(window_.get()), title.c_str());
     return {};
   });
 }
 
 Status WebWindow::set_skip_taskbar(bool skip) {
   return on_main([&]() -> Status {
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
-    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), skip);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_.get()), skip);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_.get()), skip);
     return {};
   });
 }
 
 Status WebWindow::set_decorations(bool decorated) {
   return on_main([&]() -> Status {
-    gtk_window_set_decorated(GTK_WINDOW(window_), decorated);
+    gtk_window_set_decorated(GTK_WINDOW(window_.get()), decorated);
     return {};
   });
 }
@@ -350,8 +347,8 @@ Status WebWindow::attach_child(Window& child) {
   auto* web_child = dynamic_cast<WebWindow*>(&child);
   if (!web_child) return fail("The child is not a window of this application.");
   return on_main([&]() -> Status {
-    if (!web_child->window_) return fail(kClosed);
-    gtk_window_set_transient_for(GTK_WINDOW(web_child->window_), GTK_WINDOW(window_));
+    if (!web_child->window_.get()) return fail(kClosed);
+    gtk_window_set_transient_for(GTK_WINDOW(web_child->window_.get()), GTK_WINDOW(window_.get()));
     return {};
   });
 }
@@ -383,7 +380,7 @@ gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) 
     WindowEvent event{WindowEventKind::Resized, *size, {}};
     w->app_.window_event(*w, event);
   }
-  if (w->window_ && position && (!w->last_position_ || *w->last_position_ != *position)) {
+  if (w->window_.get() && position && (!w->last_position_ || *w->last_position_ != *position)) {
     w->last_position_ = *position;
     WindowEvent event{WindowEventKind::Moved, {}, *position};
     w->app_.window_event(*w, event);
@@ -417,7 +414,7 @@ gboolean WebWindow::on_window_state(GtkWidget*, GdkEventWindowState* state, gpoi
 
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
-  w->window_ = nullptr;
+  (void)w->window_.release();  // GTK is destroying it
   w->view_ = nullptr;
   w->page_listeners_.clear();
   WindowEvent event{WindowEventKind::Destroyed};
@@ -427,7 +424,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
 
 void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
-  if (w->window_) gtk_widget_destroy(w->window_);
+  if (w->window_.get()) gtk_widget_destroy(w->window_.get());
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer self) {
@@ -445,9 +442,8 @@ void WebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptRes
     std::fprintf(stderr, "ipc: dropped a message from %s that is not a text\n", w->options_.label.c_str());
     return;
   }
-  char* text = jsc_value_to_string(value);
+  g_autofree char* text = jsc_value_to_string(value);
   w->app_.page_message(*w, text ? text : "");
-  g_free(text);
 }
 
 // Pages stay on the application's own origin; any other navigation of the top frame is refused.

@@ -6,7 +6,9 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <memory>
 
+#include "core/glib_support.h"
 #include "framework/window.h"
 
 namespace tt::fw::gtk {
@@ -43,7 +45,7 @@ class WebWindow : public Window {
   Status attach_child(Window& child) override;
 
   // Main loop only.
-  GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
   WebKitWebView* view() const { return view_; }
   bool alive() const { return window_ != nullptr; }
   // Page listeners: the page hears an event while it has at least one listener for it.
@@ -75,9 +77,12 @@ class WebWindow : public Window {
 
   GtkApp& app_;
   WindowOptions options_;
-  GtkWidget* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  struct DestroyWidget {
+    void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+  };
+  std::unique_ptr<GtkWidget, DestroyWidget> window_;
+  WebKitWebView* view_ = nullptr;  // held by window_
+  GObjectPtr<WebKitUserContentManager> content_;
   bool minimized_ = false;
   std::optional<Size> last_size_;
   std::optional<Position> last_position_;

@@ -4,11 +4,8 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/idle.h"
-#include "platform/input_counts.h"
-#include "platform/running_apps.h"
-#include "platform/sleep_signal.h"
-#include "platform/trust.h"
+#include "platform/fake/keychain_fake.h"
+#include "platform/fake/shared_signal_fake.h"
 
 namespace tt::platform {
 namespace {
@@ -64,25 +61,31 @@ class FakeInput : public InputCounter {
 
 }  // namespace
 
-std::unique_ptr<ForegroundProbe> make_foreground_probe() { return std::make_unique<FakeForeground>(); }
-std::unique_ptr<IdleProbe> make_idle_probe() { return std::make_unique<FakeIdle>(); }
-std::unique_ptr<InputCounter> make_input_counter() { return std::make_unique<FakeInput>(); }
-
-bool accessibility_trusted() { return locked([](Script& s) { return s.trusted; }); }
-void request_accessibility() {}
-void open_accessibility_settings() {}
-bool display_available() { return locked([](Script& s) { return s.display; }); }
-std::vector<std::string> running_app_names() { return locked([](Script& s) { return s.apps; }); }
-Result<RgbImage> capture_front_display() { return locked([](Script& s) { return s.capture; }); }
-
-void on_will_sleep(std::function<void()> will_sleep) {
-  locked([&](Script& s) {
-    s.sleepers.push_back(std::move(will_sleep));
-    return 0;
-  });
-}
-
 namespace fake {
+
+Backends backends() {
+  return Backends{
+      .foreground = [] { return std::unique_ptr<ForegroundProbe>(std::make_unique<FakeForeground>()); },
+      .idle = [] { return std::unique_ptr<IdleProbe>(std::make_unique<FakeIdle>()); },
+      .input_counts = [] { return std::unique_ptr<InputCounter>(std::make_unique<FakeInput>()); },
+      .capture_front_display = [] { return locked([](Script& s) { return s.capture; }); },
+      .running_app_names = [] { return locked([](Script& s) { return s.apps; }); },
+      .keychain = std::make_shared<FakeKeychain>(),
+      .on_will_sleep =
+          [](std::function<void()> will_sleep) {
+            locked([&](Script& s) {
+              s.sleepers.push_back(std::move(will_sleep));
+              return 0;
+            });
+          },
+      .accessibility_trusted = [] { return locked([](Script& s) { return s.trusted; }); },
+      .request_accessibility = [] {},
+      .open_accessibility_settings = [] {},
+      .display_available = [] { return locked([](Script& s) { return s.display; }); },
+      .post_shared_signal = post_shared_signal,
+      .observe_shared_signal = observe_shared_signal,
+  };
+}
 
 void set_front(std::optional<FrontWindow> window) {
   locked([&](Script& s) { return s.front = std::move(window), 0; });

@@ -1,16 +1,18 @@
 #pragma once
-// Scripted stand-ins for the sensing facilities (front window, trust, idle time, input counts,
-// running applications, screen capture, sleep signal). Each setter takes effect at the next call.
+// Scripted stand-ins for the platform's facilities: `backends()` reads the script below (front
+// window, trust, idle time, input counts, running applications, screen capture, sleep signal), keeps
+// items in a fresh FakeKeychain and signals in this process. Each setter takes effect at the next call.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/foreground.h"
-#include "platform/screen_capture.h"
+#include "platform/backends.h"
 
 namespace tt::platform::fake {
+
+Backends backends();
 
 void set_front(std::optional<FrontWindow> window);
 // How many times the front window was asked for, and with a title.

@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/shared_signal.h"
 
 namespace tt::platform {
 namespace {
@@ -21,6 +20,8 @@ Center& center() {
 
 }  // namespace
 
+namespace fake {
+
 void post_shared_signal(std::string_view name) {
   std::vector<std::function<void()>> heard;
   {
@@ -36,8 +37,6 @@ void observe_shared_signal(std::string_view name, std::function<void()> handler)
   std::lock_guard lock(center().mutex);
   center().observers.emplace(std::string(name), std::move(handler));
 }
-
-namespace fake {
 
 std::vector<std::string> posted_signals() {
   std::lock_guard lock(center().mutex);

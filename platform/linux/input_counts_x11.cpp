@@ -1,4 +1,4 @@
-#include "platform/input_counts.h"
+#include "platform/linux/native.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -40,10 +40,8 @@ class X11InputCounter : public InputCounter {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return false;
     opcode = ext->major_opcode;
-    auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr);
-    bool ok = version && version->major_version >= 2;
-    std::free(version);
-    if (!ok) return false;
+    auto version = x11::take(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
+    if (!version || version->major_version < 2) return false;
     struct {
       xcb_input_event_mask_t head;
       std::uint32_t bits;
@@ -71,10 +69,7 @@ class X11InputCounter : public InputCounter {
       }
       xcb_connection_t* c = session.connection();
       while (!stop_ && !xcb_connection_has_error(c)) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-          count(event, opcode);
-          std::free(event);
-        }
+        while (auto event = x11::take(xcb_poll_for_event(c))) count(event.get(), opcode);
         if (wait_for_stop(xcb_get_file_descriptor(c), -1)) return;
       }
     }
@@ -101,6 +96,6 @@ class X11InputCounter : public InputCounter {
 
 }  // namespace
 
-std::unique_ptr<InputCounter> make_input_counter() { return std::make_unique<X11InputCounter>(); }
+std::unique_ptr<InputCounter> native::make_input_counter() { return std::make_unique<X11InputCounter>(); }
 
 }  // namespace tt::platform

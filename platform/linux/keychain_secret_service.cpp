@@ -9,7 +9,8 @@
 
 #include <string>
 
-#include "platform/keychain.h"
+#include "core/glib_support.h"
+#include "platform/linux/native.h"
 
 namespace tt::platform {
 namespace {
@@ -24,80 +25,60 @@ const SecretSchema kSchema = {
 
 const char* const kLocked = "the keychain is locked";
 
-Error take_error(GError* error, const char* fallback) {
-  std::string text = error && error->message && *error->message ? error->message : fallback;
-  if (error) g_error_free(error);
-  return fail(std::move(text));
-}
-
 // The object paths of the matching items, unlocked and locked apart.
 struct Found {
-  gchar** unlocked = nullptr;
-  gchar** locked = nullptr;
-  ~Found() {
-    g_strfreev(unlocked);
-    g_strfreev(locked);
-  }
+  g_auto(GStrv) unlocked = nullptr;
+  g_auto(GStrv) locked = nullptr;
 };
 
 bool any(gchar** paths) { return paths && paths[0]; }
 
 class SecretServiceItem : public KeychainItem {
  public:
-  SecretServiceItem(SecretService* service, std::string service_name, std::string account)
-      : service_(service), service_name_(std::move(service_name)), account_(std::move(account)) {}
-  ~SecretServiceItem() override { g_object_unref(service_); }
+  SecretServiceItem(GObjectPtr<SecretService> service, std::string service_name, std::string account)
+      : service_(std::move(service)), service_name_(std::move(service_name)), account_(std::move(account)) {}
 
   Result<std::optional<std::string>> read() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     if (!any(found.unlocked)) {
       if (any(found.locked)) return fail(kLocked);
       return std::optional<std::string>();
     }
-    GError* error = nullptr;
-    SecretValue* value =
-        secret_service_get_secret_for_dbus_path_sync(service_, found.unlocked[0], nullptr, &error);
-    if (!value) return error ? take_error(error, "the stored value could not be read") : fail(kLocked);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(SecretValue) value =
+        secret_service_get_secret_for_dbus_path_sync(service_.get(), found.unlocked[0], nullptr, &error);
+    if (!value) return error ? fail(error, "the stored value could not be read") : fail(kLocked);
     const gchar* text = secret_value_get_text(value);
-    std::optional<std::string> secret;
-    if (text) secret = std::string(text);
-    secret_value_unref(value);
-    if (!secret) return fail("the stored value is not text");
-    return secret;
+    if (!text) return fail("the stored value is not text");
+    return std::optional<std::string>(text);
   }
 
   Status write(const std::string& secret) override {
-    GError* error = nullptr;
-    SecretCollection* collection = secret_collection_for_alias_sync(
-        service_, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-    if (error) return take_error(error, "the default collection could not be opened");
-    if (collection) {
-      bool locked = secret_collection_get_locked(collection);
-      g_object_unref(collection);
-      if (locked) return fail(kLocked);
-    }
-    GHashTable* attributes = new_attributes();
-    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()),
-                                          "text/plain");
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(SecretCollection) collection = secret_collection_for_alias_sync(
+        service_.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (error) return fail(error, "the default collection could not be opened");
+    if (collection && secret_collection_get_locked(collection)) return fail(kLocked);
+    g_autoptr(GHashTable) attributes = new_attributes();
+    g_autoptr(SecretValue) value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()),
+                                                    "text/plain");
     std::string label = service_name_ + " " + account_;
-    gboolean stored = secret_service_store_sync(service_, &kSchema, attributes,
+    gboolean stored = secret_service_store_sync(service_.get(), &kSchema, attributes,
                                                 SECRET_COLLECTION_DEFAULT, label.c_str(), value,
                                                 nullptr, &error);
-    secret_value_unref(value);
-    g_hash_table_unref(attributes);
-    if (!stored) return take_error(error, "the item could not be stored");
+    if (!stored) return fail(error, "the item could not be stored");
     return {};
   }
 
   Status remove() override {
     Found found;
-    if (auto searched = search(found); !searched) return fail(searched.error());
+    if (auto searched = search(found); !searched) return searched.failure();
     for (gchar** list : {found.unlocked, found.locked}) {
       for (gchar** path = list; path && *path; ++path) {
-        GError* error = nullptr;
-        if (!secret_service_delete_item_dbus_path_sync(service_, *path, nullptr, &error)) {
-          return take_error(error, "the item could not be removed");
+        g_autoptr(GError) error = nullptr;
+        if (!secret_service_delete_item_dbus_path_sync(service_.get(), *path, nullptr, &error)) {
+          return fail(error, "the item could not be removed");
         }
       }
     }
@@ -115,16 +96,15 @@ class SecretServiceItem : public KeychainItem {
   }
 
   Status search(Found& found) const {
-    GError* error = nullptr;
-    GHashTable* attributes = new_attributes();
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GHashTable) attributes = new_attributes();
     const gboolean searched = secret_service_search_for_dbus_paths_sync(
-        service_, &kSchema, attributes, nullptr, &found.unlocked, &found.locked, &error);
-    g_hash_table_unref(attributes);
-    if (!searched) return take_error(error, "the keychain could not be searched");
+        service_.get(), &kSchema, attributes, nullptr, &found.unlocked, &found.locked, &error);
+    if (!searched) return fail(error, "the keychain could not be searched");
     return {};
   }
 
-  SecretService* service_;
+  GObjectPtr<SecretService> service_;
   std::string service_name_;
   std::string account_;
 };
@@ -133,19 +113,17 @@ class SecretServiceKeychain : public Keychain {
  public:
   Result<std::unique_ptr<KeychainItem>> item(const std::string& service,
                                              const std::string& account) override {
-    GError* error = nullptr;
-    SecretService* connection =
-        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (!connection) return take_error(error, "the Secret Service could not be reached");
-    if (error) g_error_free(error);
+    g_autoptr(GError) error = nullptr;
+    GObjectPtr<SecretService> connection(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+    if (!connection) return fail(error, "the Secret Service could not be reached");
     return std::unique_ptr<KeychainItem>(
-        std::make_unique<SecretServiceItem>(connection, service, account));
+        std::make_unique<SecretServiceItem>(std::move(connection), service, account));
   }
 };
 
 }  // namespace
 
-std::shared_ptr<Keychain> secret_service_keychain() {
+std::shared_ptr<Keychain> native::secret_service_keychain() {
   return std::make_shared<SecretServiceKeychain>();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/running_apps.h"
+#include "platform/linux/native.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ bool on_taskbar(x11::Session& session, xcb_window_t window) {
 
 }  // namespace
 
-std::vector<std::string> running_app_names() {
+std::vector<std::string> native::running_app_names() {
   x11::Session session;
   std::vector<std::string> names;
   if (!session.connection()) return names;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/shared_signal.h"
+#include "platform/linux/native.h"
 
 namespace tt::platform {
 namespace {
@@ -49,18 +49,17 @@ void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
 
 }  // namespace
 
-void post_shared_signal(std::string_view name) {
+void native::post_shared_signal(std::string_view name) {
   auto target = bus_name(name);
   if (!target) return;
-  GDBusConnection* bus = session_bus();
+  g_autoptr(GDBusConnection) bus = session_bus();
   if (bus == nullptr) return;
   g_dbus_connection_emit_signal(bus, nullptr, target->path.c_str(), target->interface_name.c_str(),
                                 target->member.c_str(), nullptr, nullptr);
   g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-  g_object_unref(bus);
 }
 
-void observe_shared_signal(std::string_view name, std::function<void()> handler) {
+void native::observe_shared_signal(std::string_view name, std::function<void()> handler) {
   auto target = bus_name(name);
   if (!target) return;
   GDBusConnection* bus = session_bus();

@@ -1,4 +1,4 @@
-#include "platform/sleep_signal.h"
+#include "platform/linux/native.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
@@ -38,16 +38,15 @@ struct SleepWatcher {
   static void on_inhibited(GObject* source, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<SleepWatcher*>(data);
     self->asking = false;
-    GUnixFDList* fds = nullptr;
-    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, result, nullptr);
+    g_autoptr(GUnixFDList) fds = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, result, nullptr);
     if (reply && fds) {
       gint32 index = -1;
       g_variant_get(reply, "(h)", &index);
       self->release();
       self->inhibitor = g_unix_fd_list_get(fds, index, nullptr);
     }
-    if (reply) g_variant_unref(reply);
-    if (fds) g_object_unref(fds);
   }
 
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -67,7 +66,7 @@ struct SleepWatcher {
 
 }  // namespace
 
-void on_will_sleep(std::function<void()> will_sleep) {
+void native::on_will_sleep(std::function<void()> will_sleep) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
   if (!bus) return;
   auto* watcher = new SleepWatcher{bus, std::move(will_sleep)};

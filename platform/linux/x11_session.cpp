@@ -1,6 +1,7 @@
 #include "platform/linux/x11_session.h"
 
 #include <xcb/res.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,6 @@
 
 namespace tt::platform::x11 {
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> take(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
 
 std::vector<std::string> data_dirs() {
   std::vector<std::string> dirs;
@@ -73,6 +66,22 @@ std::int64_t client_pid(Session& session, xcb_window_t window) {
 
 }  // namespace
 
+bool is_xwayland(Session& session) {
+  xcb_connection_t* c = session.connection();
+  if (!c) return false;
+  const char* name = "XWAYLAND";
+  auto extension = take(xcb_query_extension_reply(c, xcb_query_extension(c, std::strlen(name), name), nullptr));
+  if (extension && extension->present) return true;
+  (void)take(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
+  auto devices = take(xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
+  if (!devices) return false;
+  for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
+    std::string device(xcb_input_xi_device_info_name(it.data), xcb_input_xi_device_info_name_length(it.data));
+    if (device.rfind("xwayland-", 0) == 0) return true;
+  }
+  return false;
+}
+
 Session::~Session() { close(); }
 
 void Session::close() {
@@ -117,13 +126,24 @@ xcb_atom_t Session::atom(const char* name) {
   return reply->atom;
 }
 
-std::optional<std::string> Session::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+std::optional<Session::Typed> Session::typed(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
   xcb_connection_t* c = connection();
   if (!c || property == XCB_ATOM_NONE) return std::nullopt;
   auto reply = take(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr));
   if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
+  if (type == XCB_GET_PROPERTY_TYPE_ANY && reply->format != 8) return std::nullopt;
   const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  return std::string(data, xcb_get_property_value_length(reply.get()));
+  return Typed{reply->type, std::string(data, xcb_get_property_value_length(reply.get()))};
+}
+
+std::optional<std::string> Session::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+  auto value = typed(window, property, type);
+  if (!value) return std::nullopt;
+  return std::move(value->bytes);
+}
+
+std::optional<Session::Typed> Session::text_property(xcb_window_t window, xcb_atom_t property) {
+  return typed(window, property, XCB_GET_PROPERTY_TYPE_ANY);
 }
 
 std::optional<std::uint32_t> Session::cardinal(xcb_window_t window, const char* name) {

@@ -6,12 +6,28 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tt::platform::x11 {
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+
+// An XCB reply or event (allocated by XCB with malloc), freed with its holder; null when the
+// request failed.
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+template <typename T>
+Reply<T> take(T* reply) {
+  return Reply<T>(reply);
+}
 
 class Session {
  public:
@@ -27,8 +43,14 @@ class Session {
   // Forgets a connection that has failed, so the next call connects afresh.
   void check();
 
-  // The raw bytes of a property of any type; none when absent or unreadable.
+  // The raw bytes of a property of the given type; none when absent or unreadable.
   std::optional<std::string> property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+  // A text property of whatever type it has (8-bit items only).
+  struct Typed {
+    xcb_atom_t type;
+    std::string bytes;
+  };
+  std::optional<Typed> text_property(xcb_window_t window, xcb_atom_t property);
   std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* property);
   std::optional<xcb_window_t> window_property(xcb_window_t window, const char* property);
   std::vector<xcb_atom_t> atoms(xcb_window_t window, const char* property);
@@ -36,6 +58,7 @@ class Session {
 
  private:
   void close();
+  std::optional<Typed> typed(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
@@ -43,6 +66,10 @@ class Session {
 };
 
 bool valid_utf8(const std::string& text);
+
+// Whether the server is XWayland, the X server of a Wayland session: it has the XWAYLAND
+// extension (newer servers), or input devices named "xwayland-…" (every version).
+bool is_xwayland(Session& session);
 
 // Owner facts of a client window: pid (X-Resource, else _NET_WM_PID), WM_CLASS, desktop entry.
 struct Owner {

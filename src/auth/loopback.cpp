@@ -121,7 +121,7 @@ Result<std::string> serve(Socket connection, const std::string& expected_state,
   auto line = read_request_line(connection.fd(), limits);
   if (!line) return fail("Could not read the callback request: " + line.error());
   auto parts = words(*line);
-  Result<std::string> code = parts.size() < 2
+  Result<std::string> code = parts.size() < 2 || line->find('\0') != std::string::npos
                                  ? Result<std::string>(fail("Malformed request on the loopback listener."))
                                  : parse_callback(parts[1], expected_state);
   send_all(connection.fd(),

@@ -63,14 +63,14 @@ Status read_integer(const json& object, const char* key, std::optional<std::int6
 
 Result<TokenResponse> read_token_response(const std::string& text) {
   auto object = read_object(text, "struct TokenResponse");
-  if (!object) return fail(object.error());
+  if (!object) return object.failure();
   std::optional<std::string> access_token;
   TokenResponse answer;
   for (Status s : {read_text(*object, "access_token", access_token),
                    read_text(*object, "refresh_token", answer.refresh_token),
                    read_text(*object, "scope", answer.scope),
                    read_integer(*object, "expires_in", answer.expires_in)}) {
-    if (!s) return fail(s.error());
+    if (!s) return s.failure();
   }
   if (!access_token) return fail("missing field `access_token` in struct TokenResponse");
   answer.access_token = std::move(*access_token);
@@ -79,10 +79,10 @@ Result<TokenResponse> read_token_response(const std::string& text) {
 
 Result<UserInfo> read_userinfo(const std::string& text) {
   auto object = read_object(text, "struct UserInfo");
-  if (!object) return fail(object.error());
+  if (!object) return object.failure();
   UserInfo info;
   for (Status s : {read_text(*object, "name", info.name), read_text(*object, "email", info.email)}) {
-    if (!s) return fail(s.error());
+    if (!s) return s.failure();
   }
   return info;
 }

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 
-#include "src/auth/clock.h"
+#include "core/clock.h"
+#include "core/worker.h"
+
 #include "src/auth/pkce.h"
 #include "src/auth/text.h"
 #include "src/auth/url.h"
@@ -31,11 +32,7 @@ void run_task(std::function<R()> body, std::function<void(R)> done,
     }
     done(std::move(*result));
   };
-  try {
-    std::thread(std::move(task)).detach();
-  } catch (const std::exception& e) {
-    done(on_failure(e.what()));
-  }
+  if (auto spawned = spawn_detached(std::move(task)); !spawned) done(on_failure(spawned.error()));
 }
 
 template <typename T>
@@ -66,8 +63,7 @@ bool still_fresh(const Session& session, std::int64_t now) {
 }
 
 std::shared_ptr<SignIn> SignIn::create(Options options) {
-  if (!options.keychain) options.keychain = platform::secret_service_keychain();
-  if (!options.clock) options.clock = now;
+  if (!options.clock) options.clock = unix_now;
   return std::shared_ptr<SignIn>(new SignIn(std::move(options)));
 }
 
@@ -77,9 +73,16 @@ std::int64_t SignIn::clock() const { return options_.clock(); }
 
 void SignIn::login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
   auto self = shared_from_this();
+  // The caller hears its answer before anyone hears "session-changed": the shell closes the
+  // sign-in window on that event, and the window's own answer must not be lost to it.
+  Answer<Session> answer_then_announce = [&app, done = std::move(done)](Result<Session> result) {
+    const bool signed_in = result.ok();
+    done(std::move(result));
+    if (signed_in) (void)app.emit("session-changed", nullptr);
+  };
   run_command<Session>([self, &app, origin = std::move(origin), client_id = std::move(client_id)] {
     return self->login_now(app, origin, client_id);
-  }, std::move(done));
+  }, std::move(answer_then_announce));
 }
 
 void SignIn::refresh(std::string origin, std::string client_id, Answer<Session> done) {
@@ -109,15 +112,15 @@ void SignIn::sign_out(std::string origin, std::string client_id, std::function<v
 Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
                                   const std::string& client_id) {
   auto verifier = new_verifier();
-  if (!verifier) return fail(verifier.error());
+  if (!verifier) return verifier.failure();
   auto state = new_verifier();
-  if (!state) return fail(state.error());
+  if (!state) return state.failure();
 
   auto bound = bind_loopback(options_.ports);
-  if (!bound) return fail(bound.error());
+  if (!bound) return bound.failure();
   std::string authorize = origin + "/api/auth/oauth2/authorize";
   if (!parse_url(authorize)) return fail("Bad Tovarin origin.");
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
 
   std::string url = authorize + "?" +
                     form_encode({{"response_type", "code"},
@@ -132,7 +135,7 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
   }
 
   auto code = wait_for_code(std::move(bound->listener), *state, options_.loopback);
-  if (!code) return fail(code.error());
+  if (!code) return code.failure();
 
   TokenResult exchanged = post_token(origin, {{"grant_type", "authorization_code"},
                                               {"code", *code},
@@ -145,17 +148,16 @@ Result<Session> SignIn::login_now(fw::App& app, const std::string& origin,
     std::lock_guard lock(session_mutex_);
     session_ = session;
   }
-  (void)app.emit("session-changed", nullptr);
   return session;
 }
 
 Result<Session> SignIn::refresh_now(const std::string& origin, const std::string& client_id) {
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
   std::lock_guard lock(session_mutex_);
   if (session_ && still_fresh(*session_, clock())) return *session_;
 
   auto item = keychain();
-  if (!item) return fail(item.error());
+  if (!item) return item.failure();
   auto stored = (*item)->read();
   if (!stored || !stored->has_value()) return fail("Not signed in.");
   const std::string token = **stored;
@@ -175,7 +177,7 @@ Result<Session> SignIn::refresh_now(const std::string& origin, const std::string
 }
 
 Result<UserInfo> SignIn::userinfo_now(const std::string& origin, const std::string& access_token) {
-  if (auto allowed = check_origin(origin, options_.origin); !allowed) return fail(allowed.error());
+  if (auto allowed = check_origin(origin, options_.origin); !allowed) return allowed.failure();
   if (!header_safe(access_token)) return fail("The access token is not valid.");
   auto response = http_send(
       {"GET", origin + "/api/auth/oauth2/userinfo", {"Authorization: Bearer " + access_token}, ""},
@@ -261,27 +263,33 @@ void SignIn::forget_refused(const std::string& token) {
   if (stored && stored->has_value() && same_secret(**stored, token)) (void)(*item)->remove();
 }
 
-std::shared_ptr<SignIn> process_sign_in() {
-  static const std::shared_ptr<SignIn> instance = SignIn::create(Options{});
-  return instance;
-}
-
 void oauth_login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
-  process_sign_in()->login(app, std::move(origin), std::move(client_id), std::move(done));
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->login(app, std::move(origin), std::move(client_id), std::move(done));
 }
 
-void oauth_refresh(std::string origin, std::string client_id, Answer<Session> done) {
-  process_sign_in()->refresh(std::move(origin), std::move(client_id), std::move(done));
+void oauth_refresh(fw::App& app, std::string origin, std::string client_id, Answer<Session> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->refresh(std::move(origin), std::move(client_id), std::move(done));
 }
 
-void oauth_userinfo(std::string origin, std::string access_token, Answer<UserInfo> done) {
-  process_sign_in()->userinfo(std::move(origin), std::move(access_token), std::move(done));
+void oauth_userinfo(fw::App& app, std::string origin, std::string access_token, Answer<UserInfo> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done(fail(kNoSignIn));
+  sign_in->userinfo(std::move(origin), std::move(access_token), std::move(done));
 }
 
-void oauth_sign_out(std::string origin, std::string client_id, std::function<void()> done) {
-  process_sign_in()->sign_out(std::move(origin), std::move(client_id), std::move(done));
+void oauth_sign_out(fw::App& app, std::string origin, std::string client_id, std::function<void()> done) {
+  auto sign_in = app.state<SignIn>();
+  if (!sign_in) return done();
+  sign_in->sign_out(std::move(origin), std::move(client_id), std::move(done));
 }
 
-bool oauth_has_session() { return process_sign_in()->has_session(); }
+bool oauth_has_session(const fw::App& app) {
+  auto sign_in = app.state<SignIn>();
+  return sign_in && sign_in->has_session();
+}
 
 }  // namespace tt::auth

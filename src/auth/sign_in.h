@@ -31,8 +31,8 @@ inline constexpr const char* kKeychainAccount = "refresh_token";
 struct Options {
   std::string origin = TOVARIN_SERVICE_ORIGIN;  // the only origin sign-in requests go to
   std::vector<std::uint16_t> ports = {47821, 47822, 47823, 47824};
-  std::shared_ptr<platform::Keychain> keychain;  // the Secret Service when not set
-  std::function<std::int64_t()> clock;  // auth::now when not set
+  std::shared_ptr<platform::Keychain> keychain;  // where the refresh token lives; required
+  std::function<std::int64_t()> clock;  // unix_now when not set
   HttpLimits http;
   LoopbackLimits loopback;
 };
@@ -83,14 +83,13 @@ class SignIn : public std::enable_shared_from_this<SignIn> {
   std::mutex keychain_mutex_;
 };
 
-// The process's sign-in: the configured origin, the registered ports and the Secret Service.
-std::shared_ptr<SignIn> process_sign_in();
-
-// The command bodies, on the process's sign-in.
+// The command bodies, on the app's managed SignIn (the shell registers it at start-up); without one
+// every operation fails with kNoSignIn and sign-out just answers.
+inline constexpr const char* kNoSignIn = "Sign-in is not available.";
 void oauth_login(fw::App& app, std::string origin, std::string client_id, Answer<Session> done);
-void oauth_refresh(std::string origin, std::string client_id, Answer<Session> done);
-void oauth_userinfo(std::string origin, std::string access_token, Answer<UserInfo> done);
-void oauth_sign_out(std::string origin, std::string client_id, std::function<void()> done);
-bool oauth_has_session();
+void oauth_refresh(fw::App& app, std::string origin, std::string client_id, Answer<Session> done);
+void oauth_userinfo(fw::App& app, std::string origin, std::string access_token, Answer<UserInfo> done);
+void oauth_sign_out(fw::App& app, std::string origin, std::string client_id, std::function<void()> done);
+bool oauth_has_session(const fw::App& app);
 
 }  // namespace tt::auth

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <cerrno>
 #include <vector>
 
@@ -88,8 +89,10 @@ std::string converter_for(const std::string& label) {
 
 // Converts with iconv into `out`, replacing what it cannot convert; false for an unknown converter.
 bool convert(std::string_view bytes, const std::string& from, std::string& out) {
-  iconv_t cd = iconv_open("UTF-8", from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_t opened = iconv_open("UTF-8", from.c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) return false;
+  std::unique_ptr<void, decltype([](iconv_t cd) { iconv_close(cd); })> converter(opened);
+  iconv_t cd = converter.get();
   std::vector<char> buffer(4096);
   char* in = const_cast<char*>(bytes.data());
   std::size_t in_left = bytes.size();
@@ -102,7 +105,6 @@ bool convert(std::string_view bytes, const std::string& from, std::string& out) 
     out += kReplacement;
     ++in, --in_left;
   }
-  iconv_close(cd);
   return true;
 }
 

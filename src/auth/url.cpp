@@ -10,13 +10,16 @@ namespace {
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
+struct CurlFree {
+  void operator()(char* text) const { curl_free(text); }
+};
 
 std::optional<std::string> part(CURLU* url, CURLUPart which) {
   char* text = nullptr;
-  if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-  std::string out(text);
-  curl_free(text);
-  return out;
+  const bool read = curl_url_get(url, which, &text, 0) == CURLUE_OK;
+  std::unique_ptr<char, CurlFree> owned(text);
+  if (!read || !owned) return std::nullopt;
+  return std::string(owned.get());
 }
 
 }  // namespace

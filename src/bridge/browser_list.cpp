@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <thread>
 
-#include "src/bridge/browsers.h"
 #include "core/os_error.h"
+#include "core/worker.h"
+#include "src/bridge/browsers.h"
 
 extern char** environ;
 
@@ -80,8 +80,9 @@ Status launch_detached(const std::string& program, const std::vector<std::string
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return fail(os_error_text(spawned));
-  // The child runs on its own; a waiting thread reaps it whenever it ends.
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  // The child runs on its own; a waiting thread reaps it whenever it ends. Without that thread the
+  // launch still stands and the ended child waits as a zombie for the application to quit.
+  (void)spawn_detached([pid] { ::waitpid(pid, nullptr, 0); });
   return {};
 }
 

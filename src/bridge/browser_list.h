@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 #include "core/result.h"
 
 namespace tt::bridge {

@@ -123,10 +123,9 @@ void reply(int out, const Json& value) {
 
 std::optional<db::Connection> open_host_db() {
   auto folder = fw::app_data_dir_from_home();
-  if (!folder) return std::nullopt;
-  auto connection = db::open(*folder / db::kStoreFileName);
+  if (!folder || !fw::make_private_folder(*folder)) return std::nullopt;
+  auto connection = db::open(*folder / db::kStoreFileName, db::Durability::ShortLived);
   if (!connection) return std::nullopt;
-  (void)connection->exec("PRAGMA journal_mode=WAL");
   sqlite3_busy_timeout(connection->handle(), 5000);
   return std::move(*connection);
 }

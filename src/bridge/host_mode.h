@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 #include "src/db/store.h"
 
 namespace tt::bridge {

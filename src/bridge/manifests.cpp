@@ -10,7 +10,7 @@
 #include <random>
 
 #include "core/os_error.h"
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 namespace tt::bridge {
 namespace {
@@ -85,7 +85,7 @@ Status bridge_connect(std::string_view id, const HostSource& host) {
   const auto paths = browser->manifest_paths();
   if (paths.empty()) return fail("That browser is not available on this system.");
   auto identity = host();
-  if (!identity) return fail(identity.error());
+  if (!identity) return identity.failure();
   const std::string text = manifest_json(*browser, *identity);
   for (const auto& path : paths) {
     std::error_code error;

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "framework/app.h"
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
+#include "platform/backends.h"
 
 namespace tt::bridge::safari {
 
 // Registers the two observers for the life of the process. Call once, on the main thread.
-void watch(fw::App& app);
+void watch(fw::App& app, const platform::Backends& backends);
 
 // The observers' callbacks; a null handle does nothing.
 void on_change(fw::App* app);

@@ -1,7 +1,8 @@
 #include "src/bridge/tab_records.h"
 
-#include <chrono>
 #include <limits>
+
+#include "core/clock.h"
 
 namespace tt::bridge {
 namespace {
@@ -25,12 +26,6 @@ std::int64_t saturating_age(std::int64_t now, std::int64_t at) {
 }
 
 }  // namespace
-
-std::int64_t unix_now() {
-  auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
-}
 
 std::string tab_record(std::string_view url, std::string_view title, std::string_view app_key, std::int64_t at) {
   return dump(Json{{"app_key", app_key}, {"at", at}, {"title", title}, {"url", url}});
@@ -60,7 +55,7 @@ Json open_tabs_answer(const std::optional<std::string>& stored, std::int64_t now
         (at->is_number_unsigned() ? at->get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max() : true))
       age = saturating_age(now, at->get<std::int64_t>());
   }
-  if (age > kOpenTabsMaxAge) return Json::array();
+  if (age > kOpenTabsMaxAge || age < -kOpenTabsMaxAhead) return Json::array();
   auto tabs = record->find("tabs");
   if (tabs == record->end() || !tabs->is_array()) return Json::array();
   return *tabs;
@@ -69,7 +64,7 @@ Json open_tabs_answer(const std::optional<std::string>& stored, std::int64_t now
 Result<Json> bridge_last_tab(db::Db& db) {
   return db.with([](db::Connection& connection) -> Result<Json> {
     auto stored = db::meta_get(connection, kTabKey);
-    if (!stored) return fail(stored.error());
+    if (!stored) return stored.failure();
     return last_tab_answer(*stored);
   });
 }
@@ -77,7 +72,7 @@ Result<Json> bridge_last_tab(db::Db& db) {
 Result<Json> bridge_open_tabs(db::Db& db) {
   return db.with([](db::Connection& connection) -> Result<Json> {
     auto stored = db::meta_get(connection, kTabsKey);
-    if (!stored) return fail(stored.error());
+    if (!stored) return stored.failure();
     return open_tabs_answer(*stored, unix_now());
   });
 }

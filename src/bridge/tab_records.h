@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 #include "src/db/store.h"
 #include "core/result.h"
 
@@ -17,9 +17,8 @@ inline constexpr std::string_view kTabKey = "browser_tab";
 inline constexpr std::string_view kTabsKey = "browser_tabs";
 // Open tabs older than this many seconds count as none.
 inline constexpr std::int64_t kOpenTabsMaxAge = 1800;
-
-// Whole Unix seconds of the wall clock; 0 before the epoch.
-std::int64_t unix_now();
+// Open tabs stamped further ahead of the reader's clock than this are stale too.
+inline constexpr std::int64_t kOpenTabsMaxAhead = 60;
 
 // The record texts: compact JSON with sorted keys.
 std::string tab_record(std::string_view url, std::string_view title, std::string_view app_key, std::int64_t at);

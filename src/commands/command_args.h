@@ -133,11 +133,11 @@ Answer to_answer(const std::vector<T>& values) {
 
 template <typename T>
 Result<Answer> answer_of(Result<T> result) {
-  if (!result) return fail(result.error());
+  if (!result) return result.failure();
   return to_answer(*result);
 }
 inline Result<Answer> answer_of(Status status) {
-  if (!status) return fail(status.error());
+  if (!status) return status.failure();
   return Answer(nullptr);
 }
 template <typename T>
@@ -182,7 +182,7 @@ Result<ReadValues<Readers...>> read_arguments(const CallContext& call, const Rea
 template <typename Body, typename... Readers>
 Result<Answer> run(const CallContext& call, Body&& body, const Readers&... readers) {
   auto values = detail::read_arguments(call, readers...);
-  if (!values) return fail(values.error());
+  if (!values) return values.failure();
   return std::apply(
       [&](auto&... value) -> Result<Answer> {
         if constexpr (std::is_void_v<decltype(body(*value...))>) {

@@ -29,12 +29,13 @@ using namespace arg;
 
 const AppHandle kApp;
 const State<db::Db> kStore{"db"};
+const State<platform::Backends> kPlatform{"platform"};
 const State<PendingGoto> kSlot{"slot"};
 const Record<db::Entry, db::entry_from_json> kEntry{"entry"};
 
 // The popover only for someone signed in and onboarded.
 void show_timer_window(fw::App& app) {
-  if (signed_in() && onboarding_is_done(app)) show_timer(app);
+  if (signed_in(app) && onboarding_is_done(app)) show_timer(app);
 }
 
 Status open_install_page(fw::App& app, const std::string& id) {
@@ -52,7 +53,7 @@ Result<Answer> not_connected(const CallContext& call, const Readers&... readers)
 
 void answer(const fw::Resolver& resolver, const Result<Answer>& result) {
   if (result)
-    resolver.resolve(fw::Json(*result));
+    resolver.resolve(*result);
   else
     resolver.reject(result.error());
 }
@@ -76,24 +77,24 @@ void run_sign_in(const CallContext& call, const fw::Resolver& resolver) {
     case Command::oauth_refresh:
       return run_later(
           call, done,
-          [](std::string origin, std::string client_id, auto done) {
-            auth::oauth_refresh(std::move(origin), std::move(client_id), answering<auth::Session>(done));
+          [](fw::App& app, std::string origin, std::string client_id, auto done) {
+            auth::oauth_refresh(app, std::move(origin), std::move(client_id), answering<auth::Session>(done));
           },
-          Text{"origin"}, Text{"clientId"});
+          kApp, Text{"origin"}, Text{"clientId"});
     case Command::oauth_userinfo:
       return run_later(
           call, done,
-          [](std::string origin, std::string token, auto done) {
-            auth::oauth_userinfo(std::move(origin), std::move(token), answering<auth::UserInfo>(done));
+          [](fw::App& app, std::string origin, std::string token, auto done) {
+            auth::oauth_userinfo(app, std::move(origin), std::move(token), answering<auth::UserInfo>(done));
           },
-          Text{"origin"}, Text{"accessToken"});
+          kApp, Text{"origin"}, Text{"accessToken"});
     default:
       return run_later(
           call, done,
-          [](std::string origin, std::string client_id, auto done) {
-            auth::oauth_sign_out(std::move(origin), std::move(client_id), [done] { done(Answer(nullptr)); });
+          [](fw::App& app, std::string origin, std::string client_id, auto done) {
+            auth::oauth_sign_out(app, std::move(origin), std::move(client_id), [done] { done(Answer(nullptr)); });
           },
-          Text{"origin"}, Text{"clientId"});
+          kApp, Text{"origin"}, Text{"clientId"});
   }
 }
 
@@ -107,7 +108,7 @@ Result<std::vector<db::ShotRow>> shots_for_range(db::Db& db, std::int64_t from, 
 Result<Answer> run_command(const CallContext& c) {
   switch (c.command) {
     // windows, application and tray
-    case Command::tray_text: return not_connected(c, kApp, OptText{"text"}, OptFlag{"running"});
+    case Command::tray_text: return run(c, tray_text, kApp, OptText{"text"}, OptFlag{"running"});
     case Command::toggle_window: return run(c, toggle, kApp);
     case Command::show_timer_window: return run(c, show_timer_window, kApp);
     case Command::hide_window: return run(c, hide_window, kApp);
@@ -174,18 +175,18 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::shots_clear_all: return run(c, shots_clear_all, kApp, kStore);
     case Command::shot_dir: return run(c, shot_dir, kApp);
     // platform probes and permission requests
-    case Command::idle_seconds: return run(c, [] { return Answer(watch::imp::idle_seconds()); });
+    case Command::idle_seconds: return run(c, [](platform::Backends& b) { return Answer(watch::idle_seconds(b)); }, kPlatform);
     case Command::shot_permission: return run(c, [] { return true; });  // X11 grants screen capture
     case Command::shot_support: return run(c, [] { return true; });
     case Command::shot_request_permission: return run(c, [] {});
     case Command::shot_open_permission_settings: return run(c, [] {});
-    case Command::activity_permission: return run(c, [] { return watch::permission_json(watch::imp::trusted()); });
-    case Command::activity_support: return run(c, watch::imp::support);
+    case Command::activity_permission: return run(c, [](platform::Backends& b) { return watch::permission_json(watch::trusted(b)); }, kPlatform);
+    case Command::activity_support: return run(c, watch::support, kPlatform);
     case Command::activity_setup: return run(c, [] {});
     case Command::activity_run_setup: return run(c, [] {});
-    case Command::activity_request_permission: return run(c, watch::imp::request_permission);
-    case Command::activity_open_permission_settings: return run(c, watch::imp::open_permission_settings);
-    case Command::activity_open_apps: return run(c, watch::imp::open_apps);
+    case Command::activity_request_permission: return run(c, watch::request_permission, kPlatform);
+    case Command::activity_open_permission_settings: return run(c, watch::open_permission_settings, kPlatform);
+    case Command::activity_open_apps: return run(c, watch::open_apps, kPlatform);
     case Command::activity_current: return run(c, watch::activity_current, kApp);
     // browser bridge
     case Command::bridge_browsers: return run(c, bridge::bridge_browsers);
@@ -195,7 +196,7 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::bridge_last_tab: return run(c, bridge::bridge_last_tab, kStore);
     case Command::bridge_open_tabs: return run(c, bridge::bridge_open_tabs, kStore);
     // account sign-in
-    case Command::oauth_has_session: return run(c, [] { return signed_in(); });
+    case Command::oauth_has_session: return run(c, [](fw::App& app) { return signed_in(app); }, kApp);
     case Command::oauth_login:
     case Command::oauth_refresh:
     case Command::oauth_userinfo:

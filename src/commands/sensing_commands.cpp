@@ -1,39 +1,17 @@
 #include "src/commands/sensing_commands.h"
 
-#include <filesystem>
-#include <limits>
-#include <system_error>
-
+#include "core/clock.h"
+#include "src/bridge/tab_records.h"
 #include "src/db/activity.h"
-#include "src/db/shots.h"
 #include "src/shot/shot.h"
 
 namespace tt::commands {
 
-
-Status shots_clear_all(fw::App& app, db::Db& db) {
-  auto taken = db.with([](db::Connection& connection) {
-    return db::shots_take_before(connection, std::numeric_limits<std::int64_t>::max());
-  });
-  if (!taken) return fail(taken.error());
-  auto folder = shot::shots_dir(app);
-  if (!folder) return fail(folder.error());
-  std::error_code error;
-  std::filesystem::directory_iterator entries(*folder, error);
-  if (error) return {};
-  for (const auto& entry : entries) {
-    const auto name = entry.path().filename().string();
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || name.substr(dot + 1) != "jpg") continue;
-    std::error_code ignored;
-    std::filesystem::remove(entry.path(), ignored);
-  }
-  return {};
-}
+Status shots_clear_all(fw::App& app, db::Db& db) { return shot::clear_all(app, db, unix_now()); }
 
 Result<std::string> shot_dir(fw::App& app) {
   auto folder = shot::shots_dir(app);
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   return folder->string();
 }
 

@@ -11,7 +11,7 @@
 namespace tt::commands {
 
 // Empties the screenshot index, then deletes every ".jpg" file of the screenshots folder
-// (outside the store lock); other files stay.
+// (outside the store lock); other files stay, and files that could not be deleted are reported.
 Status shots_clear_all(fw::App& app, db::Db& db);
 
 // The screenshots folder's path, created when missing.

@@ -24,7 +24,7 @@ Status set_one_hotkey(fw::App& app, db::Db& db, const std::string& setting_key, 
                       fw::ShortcutHandler handler) {
   return db.with([&](db::Connection& connection) -> Status {
     auto stored = db::meta_get(connection, setting_key);
-    if (!stored) return fail(stored.error());
+    if (!stored) return stored.failure();
     const std::string in_force = stored->value_or(default_accelerator(setting_key));
     (void)app.shortcuts().unregister_shortcut(in_force);
     if (auto registered = app.shortcuts().register_shortcut(accelerator, std::move(handler)); !registered)

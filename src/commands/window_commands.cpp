@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/worker.h"
 #include "src/db/settings.h"
 #include "src/shell/session_windows.h"
 #include "src/shell/state.h"
+#include "src/tray_badge/tray_badge.h"
 
 #ifndef TOVARIN_PACKAGE_KIND
 #define TOVARIN_PACKAGE_KIND ""
@@ -72,6 +74,12 @@ Status write_whole_file(const std::filesystem::path& path, const std::string& co
 
 }  // namespace
 
+Status tray_text(fw::App& app, const std::optional<std::string>& text, const std::optional<bool>& running) {
+  auto tray = app.tray("main");
+  if (!tray) return {};
+  return tray_badge::set(app, *tray, text.value_or(""), running.value_or(false));
+}
+
 void hide_window(fw::App& app) {
   if (auto main = app.window("main")) (void)main->hide();
 }
@@ -101,7 +109,8 @@ Status set_dock_icon(fw::App& app, db::Db& db, bool visible) {
   if (auto policy = app.set_activation_policy(visible ? fw::ActivationPolicy::Regular : fw::ActivationPolicy::Accessory);
       !policy)
     return policy;
-  std::thread([&app] {
+  // Without the waiting worker the settings window stays where the policy change left it.
+  (void)spawn_detached([&app] {
     std::this_thread::sleep_for(kDockRepresentDelay);
     app.post([&app] {
       if (auto settings = app.window("settings")) {
@@ -109,7 +118,7 @@ Status set_dock_icon(fw::App& app, db::Db& db, bool visible) {
         (void)settings->set_focus();
       }
     });
-  }).detach();
+  });
   return db.with([&](db::Connection& connection) {
     return db::meta_set(connection, db::settings::kDockIcon, visible ? "1" : "0");
   });

@@ -1,6 +1,7 @@
 #pragma once
 // Bodies of the window and application commands that live in the command itself.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 
 namespace tt::commands {
 
+// The badge of the tray icon "main"; nothing while the tray is not built yet.
+Status tray_text(fw::App& app, const std::optional<std::string>& text, const std::optional<bool>& running);
 void hide_window(fw::App& app);
 bool window_detached(fw::App& app);
 

@@ -98,6 +98,8 @@ void CrashClient::add_breadcrumb(const Json& breadcrumb) {
   if (breadcrumbs_.size() > kBreadcrumbs) breadcrumbs_.pop_front();
 }
 
+void CrashClient::claim_signals() const { claim_crash_signals(); }
+
 // Quitting waits for this at most two seconds.
 void CrashClient::end_session() { (void)send({{"session", session("exited", false)}}, std::chrono::milliseconds(2000)); }
 

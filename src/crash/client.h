@@ -36,6 +36,8 @@ class CrashClient : public fw::CrashReporter, public std::enable_shared_from_thi
   // An error event from a web view: its exception and message are kept, the rest is ours.
   void forward_envelope(const fw::Json& event) override;
   void add_breadcrumb(const fw::Json& breadcrumb) override;
+  // Once the windows exist: the crash handler again, over the web engine's.
+  void claim_signals() const;
   // The session's end at the exit request; waits at most a few seconds.
   void end_session();
 

@@ -71,8 +71,9 @@ void on_signal(int signal, siginfo_t*, void*) {
       ::close(fd);
     }
   }
-  // The handler was reset on entry: the signal now takes its default course (also when it came
-  // from kill, which returning alone would ignore).
+  // The signal now takes its default course (also when it came from kill, which returning alone
+  // would ignore, and when another handler called this one).
+  ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
 
@@ -104,6 +105,10 @@ void install_crash_handler(const std::filesystem::path& file, const std::string&
   stack.ss_sp = g_alt_stack;
   stack.ss_size = sizeof g_alt_stack;
   sigaltstack(&stack, nullptr);
+  claim_crash_signals();
+}
+
+void claim_crash_signals() {
   struct sigaction action{};
   action.sa_sigaction = on_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;

@@ -26,6 +26,10 @@ struct Crash {
 void install_crash_handler(const std::filesystem::path& file, const std::string& release,
                            const std::string& environment, const std::string& session, long long started_ms);
 
+// Takes the crash signals back from libraries that installed handlers of their own since (the web
+// engine's runtime claims SIGSEGV when it starts).
+void claim_crash_signals();
+
 // Reads a crash file (a regular file, not a link); none when there is none or it says nothing.
 std::optional<Crash> read_crash_file(const std::filesystem::path& file);
 

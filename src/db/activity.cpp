@@ -63,7 +63,7 @@ Result<std::int64_t> activity_open(Connection& connection, const ActivityRow& a)
                       "INSERT INTO activity (app_key, app, title, url, keys, clicks, started_at, ended_at) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                       a.app_key, a.app, a.title, a.url, a.keys, a.clicks, a.started_at, a.ended_at);
-  if (!inserted) return fail(inserted.error());
+  if (!inserted) return inserted.failure();
   return connection.last_insert_rowid();
 }
 
@@ -80,9 +80,9 @@ Status activity_purge(Connection& connection, std::int64_t cutoff) {
 
 Result<std::set<std::string>> blocked_keys(Connection& connection) {
   auto statement = connection.prepare("SELECT app_key FROM activity_blocked");
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   auto keys = statement->collect<std::string>(fill_key);
-  if (!keys) return fail(keys.error());
+  if (!keys) return keys.failure();
   std::set<std::string> blocked(keys->begin(), keys->end());
   blocked.insert(kLoginWindowKey);
   return blocked;
@@ -92,8 +92,12 @@ Result<std::vector<ActivityRow>> activity_for_range(Db& db, std::int64_t from, s
   return db.with([&](Connection& c) -> Result<std::vector<ActivityRow>> {
     auto statement = c.prepare(
         "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
-        "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
-    if (!statement) return fail(statement.error());
+        "WHERE ended_at > ?1 AND started_at < ?2 "
+        // No block is longer than the longest one, so a block ending after ?1 started after ?1
+        // minus that length: a lower bound for the scan of idx_activity_span.
+        "AND started_at > ?1 - (SELECT COALESCE(MAX(ended_at - started_at), 0) FROM activity) "
+        "ORDER BY started_at");
+    if (!statement) return statement.failure();
     return statement->bind_all(from, to).collect<ActivityRow>(fill_activity);
   });
 }
@@ -105,7 +109,7 @@ Result<std::vector<AppRow>> activity_app_list(Db& db) {
         "FROM (SELECT app_key, app, ended_at - started_at AS spent, 0 AS listed FROM activity "
         "      UNION ALL SELECT app_key, app, 0, 1 FROM activity_blocked) "
         "GROUP BY app_key ORDER BY total DESC, label COLLATE NOCASE");
-    if (!statement) return fail(statement.error());
+    if (!statement) return statement.failure();
     return statement->collect<AppRow>(fill_app);
   });
 }
@@ -125,7 +129,7 @@ Status activity_block_app(Db& db, std::string_view app_key, std::string_view app
       }
       if (auto cleared = c.run("DELETE FROM activity WHERE app_key = ?1", app_key); !cleared) return cleared;
       auto shots = shots_take_of_app(c, app_key);
-      if (!shots) return fail(shots.error());
+      if (!shots) return shots.failure();
       paths = std::move(*shots);
       return c.run("DELETE FROM activity_learn WHERE app_key = ?1", app_key);
     });
@@ -144,7 +148,7 @@ Result<std::optional<LearnedPick>> activity_learned(Db& db, std::string_view app
     auto statement = c.prepare(
         "SELECT app_key, project_id, activity_id, task_id, ticket_id, updated_at "
         "FROM activity_learn WHERE app_key = ?1");
-    if (!statement) return fail(statement.error());
+    if (!statement) return statement.failure();
     return statement->bind(1, app_key).first<LearnedPick>(fill_pick);
   });
 }

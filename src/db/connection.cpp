@@ -6,33 +6,14 @@
 
 namespace tt::db {
 
-Connection::~Connection() { close(); }
+// close_v2: a connection whose statements are still open closes once the last one is finalized.
+void Connection::Close::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
+void Connection::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-Connection::Connection(Connection&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), cache_(std::move(other.cache_)) {
-  other.cache_.clear();
-}
-
-Connection& Connection::operator=(Connection&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, nullptr);
-    cache_ = std::move(other.cache_);
-    other.cache_.clear();
-  }
-  return *this;
-}
-
-void Connection::close() {
-  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
-  cache_.clear();
-  if (handle_) sqlite3_close_v2(std::exchange(handle_, nullptr));
-}
-
-std::string Connection::error() const { return sqlite3_errmsg(handle_); }
+std::string Connection::error() const { return sqlite3_errmsg(handle()); }
 
 Status Connection::exec(const char* sql) {
-  if (sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(error());
+  if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(error());
   return {};
 }
 
@@ -40,25 +21,25 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   auto found = cache_.find(sql);
   if (found != cache_.end() && !found->second.in_use) {
     found->second.in_use = true;
-    return Statement(handle_, found->second.stmt, &found->second.in_use);
+    return Statement(handle(), found->second.stmt.get(), &found->second.in_use);
   }
   sqlite3_stmt* stmt = nullptr;
   // A statement already in use (a nested read of the same text) gets a one-use copy.
   const bool keep = found == cache_.end();
   const unsigned flags = keep ? SQLITE_PREPARE_PERSISTENT : 0;
-  if (sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
+  if (sqlite3_prepare_v3(handle(), sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
       SQLITE_OK) {
     sqlite3_finalize(stmt);
     return fail(error());
   }
-  if (!keep) return Statement(handle_, stmt, nullptr);
-  auto [slot, inserted] = cache_.emplace(std::string(sql), Cached{stmt, true});
-  return Statement(handle_, stmt, &slot->second.in_use);
+  if (!keep) return Statement(handle(), stmt, nullptr);
+  auto [slot, inserted] = cache_.emplace(std::string(sql), Cached{std::unique_ptr<sqlite3_stmt, Finalize>(stmt), true});
+  return Statement(handle(), stmt, &slot->second.in_use);
 }
 
-bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle_); }
+bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle()); }
 
-std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
+std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle()); }
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
@@ -114,7 +95,7 @@ Statement& Statement::bind(int index, const std::optional<std::int64_t>& value) 
 }
 
 Result<bool> Statement::step() {
-  if (!bind_status_) return fail(bind_status_.error());
+  if (!bind_status_) return bind_status_.failure();
   switch (sqlite3_step(stmt_)) {
     case SQLITE_ROW:
       return true;
@@ -127,7 +108,7 @@ Result<bool> Statement::step() {
 
 Status Statement::run() {
   auto stepped = step();
-  if (!stepped) return fail(stepped.error());
+  if (!stepped) return stepped.failure();
   return {};
 }
 
@@ -210,7 +191,7 @@ namespace {
 template <typename T>
 Result<T> got(const Statement& statement, int column) {
   T value{};
-  if (auto read = statement.get(column, value); !read) return fail(read.error());
+  if (auto read = statement.get(column, value); !read) return read.failure();
   return value;
 }
 }  // namespace

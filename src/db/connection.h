@@ -3,6 +3,7 @@
 // that binds, steps and reads typed columns. Every failure is SQLite's own message.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +22,10 @@ class Statement;
 class Connection {
  public:
   Connection() = default;
+  // Takes the handle over; it is closed with the connection.
   explicit Connection(sqlite3* handle) : handle_(handle) {}
-  ~Connection();
-  Connection(Connection&& other) noexcept;
-  Connection& operator=(Connection&& other) noexcept;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
 
-  sqlite3* handle() const { return handle_; }
+  sqlite3* handle() const { return handle_.get(); }
   // SQLite's message for the last failure on this connection.
   std::string error() const;
 
@@ -47,8 +44,14 @@ class Connection {
   Status run(std::string_view sql, const Values&... values);
 
  private:
+  struct Close {
+    void operator()(sqlite3* handle) const;
+  };
+  struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
   struct Cached {
-    sqlite3_stmt* stmt = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt;
     bool in_use = false;
   };
   struct Hash {
@@ -56,9 +59,8 @@ class Connection {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  void close();
-
-  sqlite3* handle_ = nullptr;
+  // Declared first, so the statements are finalized before the connection closes.
+  std::unique_ptr<sqlite3, Close> handle_;
   std::unordered_map<std::string, Cached, Hash, std::equal_to<>> cache_;
 };
 
@@ -115,19 +117,19 @@ class Statement {
     std::vector<Row> rows;
     for (;;) {
       auto more = step();
-      if (!more) return fail(more.error());
+      if (!more) return more.failure();
       if (!*more) return rows;
-      if (auto filled = fill(*this, rows.emplace_back()); !filled) return fail(filled.error());
+      if (auto filled = fill(*this, rows.emplace_back()); !filled) return filled.failure();
     }
   }
   // The first row, or none.
   template <typename Row, typename Fill>
   Result<std::optional<Row>> first(Fill fill) {
     auto more = step();
-    if (!more) return fail(more.error());
+    if (!more) return more.failure();
     if (!*more) return std::optional<Row>();
     std::optional<Row> row(std::in_place);
-    if (auto filled = fill(*this, *row); !filled) return fail(filled.error());
+    if (auto filled = fill(*this, *row); !filled) return filled.failure();
     return row;
   }
 
@@ -146,7 +148,7 @@ class Statement {
 template <typename... Values>
 Status Connection::run(std::string_view sql, const Values&... values) {
   auto statement = prepare(sql);
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   return statement->bind_all(values...).run();
 }
 

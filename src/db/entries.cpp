@@ -75,7 +75,7 @@ Result<std::vector<Entry>> locked_query(Db& db, std::string_view condition, Para
 }
 
 Result<std::optional<Entry>> first_of(Result<std::vector<Entry>> rows) {
-  if (!rows) return fail(rows.error());
+  if (!rows) return rows.failure();
   if (rows->empty()) return std::optional<Entry>();
   return std::optional<Entry>(std::move(rows->front()));
 }
@@ -123,7 +123,7 @@ Status fill(const Statement& row, Entry& e) {
 
 Result<Entry> read(const Statement& row) {
   Entry e;
-  if (auto filled = fill(row, e); !filled) return fail(filled.error());
+  if (auto filled = fill(row, e); !filled) return filled.failure();
   return e;
 }
 
@@ -132,7 +132,7 @@ Result<std::vector<Entry>> query(Connection& connection, std::string_view condit
   std::string sql(kSelect);
   sql += condition;
   auto statement = connection.prepare(sql);
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   if (const auto* number = std::get_if<std::int64_t>(&parameter)) statement->bind(1, *number);
   if (const auto* text = std::get_if<std::string_view>(&parameter)) statement->bind(1, *text);
   return statement->collect<Entry>(fill);
@@ -140,7 +140,7 @@ Result<std::vector<Entry>> query(Connection& connection, std::string_view condit
 
 Status save(Connection& connection, const Entry& entry) {
   auto statement = connection.prepare(kSave);
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   bind_written(*statement, entry);
   return statement->run();
 }
@@ -178,20 +178,20 @@ Result<bool> entry_apply_server(Db& db, const Entry& entry) {
   return db.with([&](Connection& c) -> Result<bool> {
     {
       auto read_dirty = c.prepare("SELECT dirty FROM entries WHERE id = ?1");
-      if (!read_dirty) return fail(read_dirty.error());
+      if (!read_dirty) return read_dirty.failure();
       read_dirty->bind(1, entry.id);
       auto row = read_dirty->step();
-      if (!row) return fail(row.error());
+      if (!row) return row.failure();
       if (*row) {
         auto dirty = read_dirty->integer(0);
-        if (!dirty) return fail(dirty.error());
+        if (!dirty) return dirty.failure();
         if (*dirty == 1) return false;
       }
     }
     auto write = c.prepare(kApplyServer);
-    if (!write) return fail(write.error());
+    if (!write) return write.failure();
     bind_written(*write, entry);
-    if (auto written = write->run(); !written) return fail(written.error());
+    if (auto written = write->run(); !written) return written.failure();
     return true;
   });
 }

@@ -58,7 +58,7 @@ Result<Record> read_record(const Json& input, const char* record_name,
         if (f.required) return fail(std::string("missing field `") + f.name + "`");
         continue;
       }
-      if (auto read = f.read(*found, record); !read) return fail(read.error());
+      if (auto read = f.read(*found, record); !read) return read.failure();
     }
     return record;
   }
@@ -76,7 +76,7 @@ Result<Record> read_record(const Json& input, const char* record_name,
       return fail("invalid length " + std::to_string(given) + ", expected fewer elements in array");
     }
     for (std::size_t i = 0; i < given; ++i) {
-      if (auto read = fields[i].read(input[i], record); !read) return fail(read.error());
+      if (auto read = fields[i].read(input[i], record); !read) return read.failure();
     }
     return record;
   }

@@ -6,13 +6,13 @@ namespace tt::db {
 
 Result<std::optional<std::string>> meta_get(Connection& connection, std::string_view key) {
   auto statement = connection.prepare("SELECT value FROM meta WHERE key = ?1");
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   statement->bind(1, key);
   auto row = statement->step();
-  if (!row) return fail(row.error());
+  if (!row) return row.failure();
   if (!*row) return std::optional<std::string>();
   auto value = statement->text(0);
-  if (!value) return fail(value.error());
+  if (!value) return value.failure();
   return std::optional<std::string>(std::move(*value));
 }
 

@@ -1,7 +1,9 @@
 // Opening the store file: folders, connection settings and the idempotent schema steps.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +64,7 @@ CREATE TABLE IF NOT EXISTS activity (
   ended_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS idx_activity_span ON activity (started_at);
+CREATE INDEX IF NOT EXISTS idx_activity_length ON activity (ended_at - started_at);
 CREATE TABLE IF NOT EXISTS screenshots (
   id INTEGER PRIMARY KEY,
   taken_at INTEGER NOT NULL,
@@ -135,6 +138,13 @@ Status create_folders(const std::filesystem::path& folder) {
   return {};
 }
 
+// A new store file is made the user's alone before SQLite opens it (its journal files take the
+// same mode); a path that cannot be opened is left for SQLite to report.
+void create_private_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 // The schema batch, the column additions and the running index, as one write transaction: a
 // second process opening the same file waits (busy timeout) instead of interleaving its steps.
 Status migrate(Connection& connection) {
@@ -151,10 +161,11 @@ Status migrate(Connection& connection) {
 
 }  // namespace
 
-Result<Connection> open(const std::filesystem::path& path) {
+Result<Connection> open(const std::filesystem::path& path, Durability durability) {
   if (path.has_parent_path()) {
-    if (auto made = create_folders(path.parent_path()); !made) return fail(made.error());
+    if (auto made = create_folders(path.parent_path()); !made) return made.failure();
   }
+  create_private_file(path);
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
@@ -165,7 +176,12 @@ Result<Connection> open(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, 5000);
-  if (auto migrated = migrate(connection); !migrated) return fail(migrated.error());
+  if (durability == Durability::ShortLived) {
+    (void)connection.exec("PRAGMA journal_mode=WAL");
+    (void)connection.exec("PRAGMA synchronous=NORMAL");
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  if (auto migrated = migrate(connection); !migrated) return migrated.failure();
   return connection;
 }
 

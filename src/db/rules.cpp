@@ -81,7 +81,7 @@ Result<std::vector<CacheRow>> cache_rows_from_json(const nlohmann::json& input) 
   rows.reserve(input.size());
   for (const auto& item : input) {
     auto row = cache_row_from_json(item);
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     rows.push_back(std::move(*row));
   }
   return rows;
@@ -92,7 +92,7 @@ Result<std::vector<TrackerRule>> tracker_rules(Db& db) {
     auto statement = c.prepare(
         "SELECT id, term, match_mode, project_id, activity_id, task_id, ticket_id, description, "
         "when_running, auto_start, enabled, position FROM tracker_rules ORDER BY position, id");
-    if (!statement) return fail(statement.error());
+    if (!statement) return statement.failure();
     return statement->collect<TrackerRule>(fill_rule);
   });
 }
@@ -120,7 +120,7 @@ Status tracker_rule_delete(Db& db, std::string_view id) {
 Result<std::vector<CacheRow>> cache_get(Db& db, std::string_view kind) {
   return db.with([&](Connection& c) -> Result<std::vector<CacheRow>> {
     auto statement = c.prepare("SELECT id, label, sub FROM cache WHERE kind = ?1 ORDER BY label");
-    if (!statement) return fail(statement.error());
+    if (!statement) return statement.failure();
     return statement->bind(1, kind).collect<CacheRow>(fill_cache_row);
   });
 }

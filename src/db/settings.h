@@ -34,6 +34,8 @@ inline constexpr const char* kActivityCurrentApp = "activity_current_app";
 inline constexpr const char* kActivityCurrentAppName = "activity_current_app_name";
 inline constexpr const char* kBrowserTab = "browser_tab";
 inline constexpr const char* kBrowserTabs = "browser_tabs";
+// Unix seconds of the last "delete all screenshots": a capture begun before it keeps no file.
+inline constexpr const char* kShotsClearedAt = "shots_cleared_at";
 
 inline constexpr const char* kDefaultHotkey = "Ctrl+Alt+T";
 inline constexpr const char* kDefaultShowHotkey = "CmdOrCtrl+Shift+E";

@@ -16,12 +16,12 @@ template <typename Parameter>
 Result<std::vector<std::string>> take_paths(Connection& connection, std::string_view where,
                                             const Parameter& parameter) {
   auto select = connection.prepare(std::string("SELECT path FROM screenshots ") + std::string(where));
-  if (!select) return fail(select.error());
+  if (!select) return select.failure();
   auto paths = select->bind(1, parameter).template collect<std::string>(fill_path);
   if (!paths) return paths;
   auto remove = connection.prepare(std::string("DELETE FROM screenshots ") + std::string(where));
-  if (!remove) return fail(remove.error());
-  if (auto removed = remove->bind(1, parameter).run(); !removed) return fail(removed.error());
+  if (!remove) return remove.failure();
+  if (auto removed = remove->bind(1, parameter).run(); !removed) return removed.failure();
   return paths;
 }
 
@@ -46,12 +46,18 @@ Result<std::vector<ShotRow>> shots_range(Connection& connection, std::int64_t fr
   auto statement = connection.prepare(
       "SELECT id, taken_at, path, app_key, app FROM screenshots "
       "WHERE taken_at >= ?1 AND taken_at < ?2 ORDER BY taken_at");
-  if (!statement) return fail(statement.error());
+  if (!statement) return statement.failure();
   return statement->bind_all(from, to).collect<ShotRow>(fill_shot);
 }
 
 Result<std::vector<std::string>> shots_take_before(Connection& connection, std::int64_t cutoff) {
   return take_paths(connection, "WHERE taken_at < ?1", cutoff);
+}
+
+Result<std::vector<std::string>> shot_paths(Connection& connection) {
+  auto select = connection.prepare("SELECT path FROM screenshots");
+  if (!select) return select.failure();
+  return select->collect<std::string>(fill_path);
 }
 
 Result<std::vector<std::string>> shots_take_of_app(Connection& connection, std::string_view app_key) {

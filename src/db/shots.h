@@ -35,6 +35,8 @@ Result<std::vector<ShotRow>> shots_range(Connection& connection, std::int64_t fr
 // Deletes the rows taken before the cutoff and answers their paths; a failed delete answers its
 // text and no paths, so no file of a kept row is deleted.
 Result<std::vector<std::string>> shots_take_before(Connection& connection, std::int64_t cutoff);
+// The paths of every row.
+Result<std::vector<std::string>> shot_paths(Connection& connection);
 // The same for every row of one application.
 Result<std::vector<std::string>> shots_take_of_app(Connection& connection, std::string_view app_key);
 

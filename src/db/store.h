@@ -18,9 +18,15 @@ namespace tt::db {
 inline constexpr const char* kUnavailable = "The local store is unavailable.";
 inline constexpr const char* kStoreFileName = "time.sqlite";
 
+// How commits reach the disk. Full: each commit waits for it. ShortLived, for a process that
+// writes once and exits (the browser host): the file is put in WAL mode before the schema step,
+// commits leave the syncing to the log's next checkpoint, and closing leaves that checkpoint to
+// the next process (the file stays consistent; the last commits may be lost to a power cut).
+enum class Durability { Full, ShortLived };
+
 // Creates missing folders of the path (mode 0700), opens or creates the file and brings its
 // schema up to date in one write transaction, so two processes opening at once cannot interleave.
-Result<Connection> open(const std::filesystem::path& path);
+Result<Connection> open(const std::filesystem::path& path, Durability durability = Durability::Full);
 
 // The one connection of the process behind one mutex. Registered as managed state
 // (std::shared_ptr<Db>); when a holder unwinds with an exception the store is marked unavailable
@@ -69,7 +75,7 @@ class Db {
   auto with(Operation&& operation) -> std::invoke_result_t<Operation, Connection&> {
     try {
       auto held = lock();
-      if (!held) return fail(held.error());
+      if (!held) return held.failure();
       return operation(held->connection());
     } catch (...) {
       return fail(kUnavailable);

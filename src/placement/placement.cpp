@@ -44,6 +44,18 @@ std::uint32_t to_size(double value) { return round_clamped<std::uint32_t>(value)
 
 double gutter_px(bool on, double scale) { return on ? std::round(kFormGutterLogical * scale) : 0.0; }
 
+std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>& monitors) {
+  for (const auto& m : monitors) {
+    if (!contains(m.bounds, click.x, click.y)) continue;
+    const Rect& b = m.bounds;
+    const Rect& a = m.work_area;
+    if (click.y < a.y) return TrayRect{{click.x, b.y, 0, a.y - b.y}};
+    if (click.y >= a.y + a.height) return TrayRect{{click.x, a.y + a.height, 0, b.y + b.height - a.y - a.height}};
+    return TrayRect{{click.x, click.y, 0, 0}};
+  }
+  return std::nullopt;
+}
+
 std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monitor>& monitors,
                                   std::optional<std::size_t> primary, std::optional<Point> click,
                                   double width, double height, double gutter, double scale) {

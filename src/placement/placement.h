@@ -55,6 +55,12 @@ std::uint32_t to_size(double value);
 // The form gutter in physical pixels: 160 x scale rounded while the gutter is on, else 0.
 double gutter_px(bool on, double scale);
 
+// The icon's rectangle as far as a click point tells it, for hosts that report only the pointer:
+// a zero-width strip at the click's x across the panel (the part of the clicked monitor outside
+// its work area, above or below), or the bare point when the click lies inside the work area.
+// Nothing when no monitor holds the point.
+std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>& monitors);
+
 // Where a window of `width` x `height` physical pixels goes under the tray icon. `click` is the last
 // tray click (physical) when the click correction is asked for; `primary` indexes `monitors`.
 // Nothing when no monitor holds the icon and there is no primary monitor.

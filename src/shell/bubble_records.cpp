@@ -38,7 +38,7 @@ Result<std::uint64_t> json_unsigned(const json& value) {
 
 #define TT_READ(object, field, required, reader, out)                   \
   if (auto status = read_field(object, field, required, reader, out); !status) \
-    return fail(status.error())
+    return status.failure()
 
 Result<Action> read_action(const json& value) {
   if (!value.is_object()) return fail("expected an action object");

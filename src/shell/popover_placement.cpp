@@ -39,8 +39,6 @@ std::optional<placement::Anchor> tray_anchor(fw::App& app, std::uint32_t width, 
                                              double gutter, double scale) {
   auto tray = app.tray("main");
   if (!tray) return std::nullopt;
-  auto rect = tray->rect();
-  if (!rect || !*rect) return std::nullopt;
 
   const auto monitors = app.monitors();
   std::vector<placement::Monitor> list;
@@ -54,8 +52,15 @@ std::optional<placement::Anchor> tray_anchor(fw::App& app, std::uint32_t width, 
     primary = list.size();
     list.push_back({to_rect(main_display->frame), to_rect(main_display->work_area), main_display->scale});
   }
-  return placement::tray_anchor({to_rect(**rect)}, list, primary, click ? last_click(app) : std::nullopt, width,
-                                height, gutter, scale);
+  // Hosts that report only the pointer's position leave the icon's place to the last click.
+  std::optional<placement::TrayRect> icon;
+  if (auto rect = tray->rect(); rect && *rect)
+    icon = placement::TrayRect{to_rect(**rect)};
+  else if (auto point = last_click(app))
+    icon = placement::icon_from_click(*point, list);
+  if (!icon) return std::nullopt;
+  return placement::tray_anchor(*icon, list, primary, click ? last_click(app) : std::nullopt, width, height, gutter,
+                                scale);
 }
 
 double form_gutter_px(fw::App& app, double scale) {

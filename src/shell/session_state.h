@@ -1,13 +1,10 @@
 #pragma once
-// The shell's test of the sign-in state: whether the keychain holds a refresh token.
+// The shell's test of the sign-in state: whether the keychain of the app's sign-in holds a refresh token.
 
-#include <functional>
+#include "framework/app.h"
 
 namespace tt::shell {
 
-bool signed_in();
-
-// Replaces the test (unit tests play the keychain with it); an empty function restores the keychain.
-void set_sign_in_check(std::function<bool()> check);
+bool signed_in(const fw::App& app);
 
 }  // namespace tt::shell

@@ -6,6 +6,7 @@
 
 #include "src/db/settings.h"
 #include "src/db/store.h"
+#include "src/shell/popover_placement.h"
 #include "src/shell/session_state.h"
 #include "src/shell/tray/tray_items.h"
 
@@ -56,9 +57,12 @@ bool onboarding_is_done(fw::App& app) {
 
 void apply_session_state(fw::App& app) {
   sync_tray_items(app);
-  if (signed_in()) {
+  if (signed_in(app)) {
+    auto welcome = app.window("welcome");
     if (!onboarding_is_done(app)) open_get_started(app);
-    if (auto welcome = app.window("welcome")) (void)welcome->close();
+    // A sign-in from `welcome` by someone already onboarded ends in the popover.
+    else if (welcome) show_timer(app);
+    if (welcome) (void)welcome->close();
     return;
   }
   if (auto main = app.window("main")) (void)main->hide();

@@ -32,8 +32,8 @@ void show_settings(fw::App& app);
 // read as not done.
 bool onboarding_is_done(fw::App& app);
 
-// Signed in: the walkthrough while onboarding is not done, and `welcome` closed. Signed out:
-// `main` hidden and `welcome` shown.
+// Signed in: the walkthrough while onboarding is not done, else the popover when `welcome` was
+// open; `welcome` closed. Signed out: `main` hidden and `welcome` shown.
 void apply_session_state(fw::App& app);
 
 }  // namespace tt::shell

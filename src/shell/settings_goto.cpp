@@ -7,7 +7,7 @@ namespace tt::shell {
 void go_to(fw::App& app, const Goto& target) {
   if (auto slot = app.state<PendingGoto>()) slot->go_to.with([&](std::optional<Goto>& kept) { kept = target; });
   show_settings(app);
-  (void)app.emit("settings-goto", fw::Json(to_json(target)));
+  (void)app.emit("settings-goto", to_json(target));
 }
 
 std::optional<Goto> take_settings_goto(PendingGoto& slot) {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "src/auth/sign_in.h"
 #include "src/bridge/manifests.h"
 #include "src/bridge/safari_reader.h"
 #include "src/db/store.h"
@@ -23,36 +24,39 @@ namespace {
 // What the popover needs of the rest of the shell.
 void register_popover_links(fw::App& app) {
   auto links = std::make_shared<PopoverLinks>();
-  links->has_session = [] { return signed_in(); };
+  links->has_session = [&app] { return signed_in(app); };
   links->onboarding_done = [&app] { return onboarding_is_done(app); };
   links->open_welcome = [&app] { open_welcome(app); };
   links->open_get_started = [&app] { open_get_started(app); };
   app.manage(std::move(links));
 }
 
-void restore_size(fw::App& app, const std::optional<SavedSize>& size) {
+void restore_size(fw::App& app, const std::optional<fw::LogicalSize>& size) {
   if (!size) return;
-  if (auto main = app.window("main")) (void)main->set_logical_size({size->width, size->height});
+  if (auto main = app.window("main")) (void)main->set_logical_size(*size);
 }
 
 }  // namespace
 
-void start_background(fw::App& app) {
-  sleep::imp::watch(app);
-  bridge::safari::watch(app);
+void start_background(fw::App& app, const platform::Backends& backends) {
+  sleep::watch(app, backends);
+  bridge::safari::watch(app, backends);
   bridge::refresh_manifests();
-  watch::spawn(app);
-  shot::spawn(app);
+  watch::spawn(app, backends);
+  shot::spawn(app, backends);
 }
 
-Status setup(fw::App& app, const StartBackground& start) {
+Status setup(fw::App& app, platform::Backends backends, const StartBackground& start) {
+  app.manage(auth::SignIn::create(auth::Options{.keychain = backends.keychain}));
+  auto managed = std::make_shared<platform::Backends>(std::move(backends));
+  app.manage(managed);
   auto folder = app.app_data_dir();
-  if (!folder) return fail(folder.error());
+  if (!folder) return folder.failure();
   auto connection = db::open(*folder / db::kStoreFileName);
-  if (!connection) return fail(connection.error());
+  if (!connection) return connection.failure();
 
-  auto values = read_startup_values(*connection, [] { return signed_in(); });
-  if (!values) return fail(values.error());
+  auto values = read_startup_values(*connection, [&app] { return signed_in(app); });
+  if (!values) return values.failure();
 
   app.manage(std::make_shared<db::Db>(std::move(*connection)));
   register_window_states(app);
@@ -61,7 +65,7 @@ Status setup(fw::App& app, const StartBackground& start) {
   register_shell_states(app);
   restore_size(app, values->window_size);
 
-  start(app);
+  start(app, *managed);
 
   if (auto tray = build_tray(app); !tray) return tray;
 

@@ -17,14 +17,14 @@ std::optional<double> parse_decimal(const std::string& text) {
   return value;
 }
 
-std::optional<SavedSize> saved_window_size(const std::optional<std::string>& width,
+std::optional<fw::LogicalSize> saved_window_size(const std::optional<std::string>& width,
                                                  const std::optional<std::string>& height) {
   if (!width || !height) return std::nullopt;
   auto w = parse_decimal(*width);
   auto h = parse_decimal(*height);
   auto usable = [](const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0; };
   if (!usable(w) || !usable(h)) return std::nullopt;
-  return SavedSize{*w, *h};
+  return fw::LogicalSize{*w, *h};
 }
 
 Result<StartupValues> read_startup_values(db::Connection& connection, const std::function<bool()>& signed_in) {
@@ -36,7 +36,7 @@ Result<StartupValues> read_startup_values(db::Connection& connection, const std:
   for (int i = 0; i < 6; ++i) {
     if (i == 2) values.signed_in = signed_in();
     auto value = db::meta_get(connection, keys[i]);
-    if (!value) return fail(value.error());
+    if (!value) return value.failure();
     read[i] = std::move(*value);
   }
   values.hotkey = settings::hotkey(read[0]);

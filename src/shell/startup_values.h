@@ -5,17 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "framework/geometry.h"
 #include "src/db/store.h"
 #include "core/result.h"
 
 namespace tt::shell {
-
-// Logical pixels.
-struct SavedSize {
-  double width = 0;
-  double height = 0;
-  bool operator==(const SavedSize&) const = default;
-};
 
 struct StartupValues {
   std::string hotkey;
@@ -23,14 +17,14 @@ struct StartupValues {
   bool signed_in = false;
   bool onboarded = false;
   bool dock_icon = false;
-  std::optional<SavedSize> window_size;  // the saved size of `main`, when it is restored
+  std::optional<fw::LogicalSize> window_size;  // the saved size of `main`, when it is restored
 };
 
 // A decimal floating-point number, the whole text; none otherwise.
 std::optional<double> parse_decimal(const std::string& text);
 
 // The saved size, only when both texts are numbers greater than 0.
-std::optional<SavedSize> saved_window_size(const std::optional<std::string>& width,
+std::optional<fw::LogicalSize> saved_window_size(const std::optional<std::string>& width,
                                                  const std::optional<std::string>& height);
 
 // Reads the hotkeys, asks `signed_in`, then reads onboarding, the Dock-icon setting and the saved

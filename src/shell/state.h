@@ -22,11 +22,6 @@ struct AtomicFlag {
   std::atomic<bool> value{false};
 };
 
-struct PhysicalSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
 struct PhysicalPoint {
   double x = 0;
   double y = 0;
@@ -37,7 +32,7 @@ struct DetachState : AtomicFlag {};
 // The last size change of `main` and the last size seen of it.
 struct ResizeGuard {
   Guarded<std::optional<Instant>> last_change;
-  Guarded<std::optional<PhysicalSize>> last_size;
+  Guarded<std::optional<fw::Size>> last_size;
 };
 // The last hide of `main` on losing focus.
 struct BlurHide {

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -73,10 +74,9 @@ Result<std::string> encode_jpeg(const platform::RgbImage& image, int quality) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   bool ok = compress(image, quality, &buffer, &size);
-  std::string out = ok && buffer ? std::string(reinterpret_cast<char*>(buffer), size) : std::string();
-  std::free(buffer);
-  if (out.empty()) return fail(kNotEncoded);
-  return out;
+  std::unique_ptr<unsigned char, decltype([](unsigned char* bytes) { std::free(bytes); })> owned(buffer);
+  if (!ok || !owned || size == 0) return fail(kNotEncoded);
+  return std::string(reinterpret_cast<char*>(owned.get()), size);
 }
 
 }  // namespace tt::shot

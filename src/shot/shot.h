@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "platform/idle.h"
+#include "src/db/store.h"
+#include "platform/backends.h"
 
 namespace tt::shot {
 
@@ -22,8 +23,14 @@ void remove_in(const std::filesystem::path& folder, const std::vector<std::strin
 // The same inside the screenshots folder; nothing when it cannot be resolved.
 void remove_files(fw::App& app, const std::vector<std::string>& paths);
 
-// Deletes the rows taken before `cutoff` and then, outside the store lock, their files.
+// Deletes the rows taken before `cutoff` and then, outside the store lock, their files, and the
+// ".jpg" files last written before `cutoff` that no row names.
 void purge(fw::App& app, const std::filesystem::path& folder, std::int64_t cutoff);
+
+// Empties the index, marks the time of it for a capture under way, then deletes every ".jpg"
+// file of the screenshots folder outside the lock. Fails with the store's or the folder's text,
+// or with the count of files that could not be deleted and the first cause.
+Status clear_all(fw::App& app, db::Db& db, std::int64_t now);
 
 struct TickContext {
   std::string app_key;
@@ -35,14 +42,14 @@ struct TickContext {
 std::optional<TickContext> tick_context(fw::App& app, platform::IdleProbe& idle);
 
 // One capture into `folder`: the display in front at half size as a JPEG; the new file's name.
-Result<std::string> capture(const std::filesystem::path& folder);
+Result<std::string> capture(const std::filesystem::path& folder, const platform::CaptureDisplay& capture_display);
 
 // The thread's schedule: a capture at most once per interval since the last attempt, a purge of
 // week-old screenshots once a day.
 class ShotThread {
  public:
   ShotThread(fw::App& app, std::filesystem::path folder, std::int64_t now,
-             std::unique_ptr<platform::IdleProbe> idle);
+             std::unique_ptr<platform::IdleProbe> idle, platform::CaptureDisplay capture_display);
   void tick(std::int64_t now);
 
  private:
@@ -51,9 +58,10 @@ class ShotThread {
   std::int64_t last_attempt_;
   std::int64_t last_purge_ = 0;
   std::unique_ptr<platform::IdleProbe> idle_;
+  platform::CaptureDisplay capture_display_;
 };
 
 // Starts the screenshot thread (never joined); it ends at once when the folder cannot be made.
-void spawn(fw::App& app);
+void spawn(fw::App& app, const platform::Backends& backends);
 
 }  // namespace tt::shot

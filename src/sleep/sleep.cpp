@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/sleep_signal.h"
-#include "src/bridge/tab_records.h"
+#include "core/clock.h"
 #include "src/db/entries.h"
 #include "src/db/settings.h"
 
@@ -18,18 +17,15 @@ void stop_running_timer_if(fw::App& app, std::string_view setting_key) {
     auto running = db::running(connection);
     if (!running || !*running || !(*running)->started_at) return {};
     db::Entry entry = **running;
-    std::int64_t stop = std::max(bridge::unix_now(), *entry.started_at);
+    std::int64_t stop = std::max(unix_now(), *entry.started_at);
     entry.ended_at = stop;
     entry.seconds = stop - *entry.started_at;
     return db::save(connection, entry);
   });
 }
 
-namespace imp {
-
-void watch(fw::App& app) {
-  platform::on_will_sleep([&app] { stop_running_timer_if(app, kStopOnSleep); });
+void watch(fw::App& app, const platform::Backends& backends) {
+  backends.on_will_sleep([&app] { stop_running_timer_if(app, kStopOnSleep); });
 }
 
-}  // namespace imp
 }  // namespace tt::sleep

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/app.h"
+#include "platform/backends.h"
 
 namespace tt::sleep {
 
@@ -15,9 +16,7 @@ inline constexpr const char* kStopOnQuit = "setting:stop_on_quit";
 // Holds the store lock for the whole step; every failure is silent.
 void stop_running_timer_if(fw::App& app, std::string_view setting_key);
 
-namespace imp {
 // Stops the running timer each time the machine is about to sleep ("setting:stop_on_sleep").
-void watch(fw::App& app);
-}  // namespace imp
+void watch(fw::App& app, const platform::Backends& backends);
 
 }  // namespace tt::sleep

@@ -5,7 +5,7 @@
 
 namespace tt::watch {
 
-nlohmann::json block_json(const Block& block) {
+nlohmann::ordered_json block_json(const Block& block) {
   return {{"appKey", block.app_key},
           {"app", block.app},
           {"title", block.title},
@@ -50,7 +50,7 @@ std::optional<nlohmann::json> activity_current(fw::App& app) {
     copy = current->block;
   }
   if (!copy) return std::nullopt;
-  return block_json(*copy);
+  return nlohmann::json(block_json(*copy));
 }
 
 }  // namespace tt::watch

@@ -22,8 +22,8 @@ struct Block {
   std::int64_t started_at = 0;
 };
 
-// The record as JSON: {app, appKey, startedAt, title, url}, texts never null.
-nlohmann::json block_json(const Block& block);
+// The record as JSON in its own order {appKey, app, title, url, startedAt}, texts never null.
+nlohmann::ordered_json block_json(const Block& block);
 
 struct OpenBlock {
   std::string app_key;
@@ -65,7 +65,7 @@ struct AppPair {
 // `last` changes only when both writes succeed.
 void publish_app(db::Db& db, AppPair& last, const AppPair& pair);
 
-// The current block as the command `activity_current` answers it, or none.
+// The current block as the command `activity_current` answers it (keys sorted), or none.
 std::optional<nlohmann::json> activity_current(fw::App& app);
 
 }  // namespace tt::watch

@@ -1,12 +1,5 @@
 #include "src/watch/probes.h"
 
-#include <unistd.h>
-
-#include <memory>
-
-#include "platform/idle.h"
-#include "platform/running_apps.h"
-#include "platform/trust.h"
 #include "src/bridge/browsers.h"
 #include "src/watch/sampler_tick.h"
 
@@ -18,8 +11,6 @@ nlohmann::ordered_json support_json(bool available) {
   return {{"foreground", available}, {"titles", available}, {"input", available}};
 }
 
-namespace imp {
-
 std::optional<Foreground> foreground_of(const std::optional<platform::FrontWindow>& window, std::int64_t self_pid) {
   if (!window || (window->pid != 0 && window->pid == self_pid)) return std::nullopt;
   std::string key = window->exe.empty() ? "" : bridge::bundle_id_for_image(window->exe).value_or("");
@@ -28,23 +19,19 @@ std::optional<Foreground> foreground_of(const std::optional<platform::FrontWindo
   return Foreground{key, window->app_name, window->title};
 }
 
-std::optional<Foreground> foreground(bool with_title) {
-  thread_local std::unique_ptr<platform::ForegroundProbe> probe = platform::make_foreground_probe();
-  return foreground_of(probe->front(with_title && trusted()), ::getpid());
-}
+bool trusted(const platform::Backends& backends) { return backends.accessibility_trusted(); }
+void request_permission(const platform::Backends& backends) { backends.request_accessibility(); }
+void open_permission_settings(const platform::Backends& backends) { backends.open_accessibility_settings(); }
+std::vector<std::string> open_apps(const platform::Backends& backends) { return backends.running_app_names(); }
 
-bool trusted() { return platform::accessibility_trusted(); }
-void request_permission() { platform::request_accessibility(); }
-void open_permission_settings() { platform::open_accessibility_settings(); }
-std::vector<std::string> open_apps() { return platform::running_app_names(); }
-
-nlohmann::json idle_seconds() {
-  thread_local std::unique_ptr<platform::IdleProbe> probe = platform::make_idle_probe();
-  auto seconds = whole_idle_seconds(probe->idle_seconds());
+// A probe of its own per reading: the page asks at a person's pace, far apart.
+nlohmann::json idle_seconds(const platform::Backends& backends) {
+  auto seconds = whole_idle_seconds(backends.idle()->idle_seconds());
   return seconds ? nlohmann::json(*seconds) : nlohmann::json(nullptr);
 }
 
-nlohmann::ordered_json support() { return support_json(platform::display_available()); }
+nlohmann::ordered_json support(const platform::Backends& backends) {
+  return support_json(backends.display_available());
+}
 
-}  // namespace imp
 }  // namespace tt::watch

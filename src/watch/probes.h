@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foreground.h"
+#include "platform/backends.h"
 
 namespace tt::watch {
 
@@ -25,22 +25,18 @@ struct Foreground {
 nlohmann::ordered_json permission_json(bool titles);
 nlohmann::ordered_json support_json(bool available);
 
-namespace imp {
-
 // What the sampler records of a front window: none for this process itself and for a window
 // whose owner has neither an id nor a name. A browser of the browser table is keyed by its bundle
 // identifier, so its tab records match.
 std::optional<Foreground> foreground_of(const std::optional<platform::FrontWindow>& window, std::int64_t self_pid);
 
-// The front application through this thread's own probe; never asks the user anything.
-std::optional<Foreground> foreground(bool with_title);
-bool trusted();
-void request_permission();
-void open_permission_settings();
-std::vector<std::string> open_apps();
+// The commands' readings, through the platform's backends; never ask the user anything unasked.
+bool trusted(const platform::Backends& backends);
+void request_permission(const platform::Backends& backends);
+void open_permission_settings(const platform::Backends& backends);
+std::vector<std::string> open_apps(const platform::Backends& backends);
 // Whole seconds since the last input as a JSON number, or null when unreadable.
-nlohmann::json idle_seconds();
-nlohmann::ordered_json support();
+nlohmann::json idle_seconds(const platform::Backends& backends);
+nlohmann::ordered_json support(const platform::Backends& backends);
 
-}  // namespace imp
 }  // namespace tt::watch

@@ -5,12 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/trust.h"
+#include "core/clock.h"
+#include "core/worker.h"
 #include "src/db/activity.h"
 #include "src/db/settings.h"
 #include "src/watch/probes.h"
-#include "src/watch/thread.h"
-#include "src/bridge/tab_records.h"
 
 namespace tt::watch {
 namespace {
@@ -31,7 +30,7 @@ std::optional<std::string> setting(db::Connection& connection, const char* key) 
 
 }  // namespace
 
-nlohmann::json titles_bubble() {
+nlohmann::ordered_json titles_bubble() {
   return {{"id", ""},
           {"kind", "titles"},
           {"title", "Window titles are no longer being recorded"},
@@ -42,12 +41,12 @@ nlohmann::json titles_bubble() {
           {"fadeMs", 10000}};
 }
 
-SamplerProbes system_probes() {
-  return {platform::make_foreground_probe(), platform::make_idle_probe(), platform::make_input_counter()};
+SamplerProbes probes_from(const platform::Backends& backends) {
+  return {backends.foreground(), backends.idle(), backends.input_counts(), backends.accessibility_trusted};
 }
 
 Sampler::Sampler(fw::App& app, SamplerProbes probes) : app_(app), probes_(std::move(probes)) {
-  state_.trusted = platform::accessibility_trusted();
+  state_.trusted = probes_.trusted();
   state_.keys_baseline = probes_.input->keys();
   state_.clicks_baseline = probes_.input->clicks();
   if (auto db = app_.state<db::Db>()) {
@@ -73,9 +72,9 @@ Snapshot Sampler::snapshot(db::Db& db, std::int64_t now, bool& readable) {
                }).ok();
   if (!readable || !snap.recording) return snap;
   // The probes run outside the store lock.
-  snap.trusted = platform::accessibility_trusted();
+  snap.trusted = probes_.trusted();
   snap.idle_seconds = probes_.idle->idle_seconds();
-  snap.front = imp::foreground_of(probes_.foreground->front(snap.titles_wanted && snap.trusted), ::getpid());
+  snap.front = foreground_of(probes_.foreground->front(snap.titles_wanted && snap.trusted), ::getpid());
   snap.keys = probes_.input->keys();
   snap.clicks = probes_.input->clicks();
   return snap;
@@ -119,17 +118,17 @@ void Sampler::apply(db::Db& db, Current& current, std::vector<Effect>& effects) 
   }
 }
 
-[[noreturn]] void run(fw::App& app) {
-  Sampler sampler(app, system_probes());
+[[noreturn]] void run(fw::App& app, SamplerProbes probes) {
+  Sampler sampler(app, std::move(probes));
   for (;;) {
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    sampler.tick(bridge::unix_now());
+    sampler.tick(unix_now());
   }
 }
 
-void spawn(fw::App& app) {
+void spawn(fw::App& app, const platform::Backends& backends) {
   app.manage(std::make_shared<Current>());
-  spawn_detached([&app] { run(app); });
+  spawn_detached_or_abort([&app, backends] { run(app, probes_from(backends)); });
 }
 
 }  // namespace tt::watch

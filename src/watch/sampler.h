@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "framework/app.h"
-#include "platform/foreground.h"
-#include "platform/idle.h"
-#include "platform/input_counts.h"
+#include "platform/backends.h"
 #include "src/watch/sampler_tick.h"
 
 namespace tt::watch {
@@ -18,18 +16,20 @@ namespace tt::watch {
 // Managed state the shell registers to show the sampler's bubbles (its notification queue);
 // while none is registered the sampler's bubble is dropped.
 struct BubblePoster {
-  std::function<void(const nlohmann::json& bubble)> post;
+  std::function<void(const nlohmann::ordered_json& bubble)> post;
 };
 
 // The bubble posted when window titles can no longer be read.
-nlohmann::json titles_bubble();
+nlohmann::ordered_json titles_bubble();
 
 struct SamplerProbes {
   std::unique_ptr<platform::ForegroundProbe> foreground;
   std::unique_ptr<platform::IdleProbe> idle;
   std::unique_ptr<platform::InputCounter> input;
+  std::function<bool()> trusted;
 };
-SamplerProbes system_probes();
+// The sampler thread's own probes.
+SamplerProbes probes_from(const platform::Backends& backends);
 
 class Sampler {
  public:
@@ -51,8 +51,8 @@ class Sampler {
 
 // Registers `Current` and starts the sampler thread (never joined); a thread that cannot start
 // ends the process.
-void spawn(fw::App& app);
+void spawn(fw::App& app, const platform::Backends& backends);
 // The sampler loop: a tick every 5 s plus the tick's own work. Never returns.
-[[noreturn]] void run(fw::App& app);
+[[noreturn]] void run(fw::App& app, SamplerProbes probes);
 
 }  // namespace tt::watch

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -283,11 +284,10 @@ optional<string> domain_to_ascii(const string& domain) {
     if (!punycode) return lowered;
   }
   char* out = nullptr;
-  if (idn2_to_ascii_8z(lowered.c_str(), &out, IDN2_NONTRANSITIONAL) != IDN2_OK) return std::nullopt;
-  string result(out);
-  idn2_free(out);
-  if (result.empty()) return std::nullopt;
-  return result;
+  const bool converted = idn2_to_ascii_8z(lowered.c_str(), &out, IDN2_NONTRANSITIONAL) == IDN2_OK;
+  std::unique_ptr<char, decltype([](char* text) { idn2_free(text); })> owned(out);
+  if (!converted || !owned || !*owned) return std::nullopt;
+  return string(owned.get());
 }
 
 optional<string> parse_host(string_view input, bool special) {

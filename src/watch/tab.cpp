@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 
 namespace tt::watch {
 namespace {
@@ -26,7 +26,7 @@ bool read_member(const nlohmann::json& object, const char* key, T& out) {
 
 std::optional<Tab> parse_tab(const std::optional<std::string>& stored) {
   if (!stored) return std::nullopt;
-  auto value = bridge::parse_strict(*stored);
+  auto value = parse_strict(*stored);
   if (!value || !value->is_object()) return std::nullopt;
   Tab tab;
   if (!read_member(*value, "url", tab.url) || !read_member(*value, "app_key", tab.app_key) ||

@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
-#include "platform/keychain.h"
+#include "platform/linux/native.h"
 #include "src/auth/sign_in.h"
 
 namespace tt::auth {
 namespace {
 
 std::unique_ptr<platform::KeychainItem> open_item(const std::string& account) {
-  auto item = platform::secret_service_keychain()->item(kKeychainService, account);
+  auto item = platform::native::secret_service_keychain()->item(kKeychainService, account);
   EXPECT_TRUE(item.ok()) << item.error();
   return item ? std::move(*item) : nullptr;
 }
 
 std::shared_ptr<SignIn> real_sign_in() {
   Options options;
-  options.keychain = platform::secret_service_keychain();
+  options.keychain = platform::native::secret_service_keychain();
   return SignIn::create(options);
 }
 
@@ -78,7 +78,7 @@ TEST(SecretService, LockedKeyringIsAnErrorNotAPrompt) {
 }
 
 TEST(NoSecretService, NoKeychainMeansSignedOut) {
-  auto item = platform::secret_service_keychain()->item(kKeychainService, kKeychainAccount);
+  auto item = platform::native::secret_service_keychain()->item(kKeychainService, kKeychainAccount);
   ASSERT_FALSE(item.ok());
   EXPECT_FALSE(item.error().empty());
   ::testing::internal::CaptureStderr();

@@ -112,6 +112,9 @@ TEST(WaitForCode, ServesOneRequestLine) {
        "The sign-in response did not match this request. Nothing was stored.", false,
        "HTTP/1.1 400 Bad Request"},
       {"GET\r\n", "Malformed request on the loopback listener.", false, "HTTP/1.1 400 Bad Request"},
+      // A NUL would cut the target before the state that counts, the last one.
+      {std::string("GET /callback?code=C&state=S\0&state=WRONG HTTP/1.1\r\n", 52),
+       "Malformed request on the loopback listener.", false, "HTTP/1.1 400 Bad Request"},
       {"", "Malformed request on the loopback listener.", false, "HTTP/1.1 400 Bad Request"},
       {std::string(9000, 'A'), "Could not read the callback request: the request line is longer than 8192 bytes",
        false, ""},

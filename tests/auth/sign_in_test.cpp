@@ -177,6 +177,21 @@ BrowserVisit declining_browser(const std::string& url) {
                          form_encode({{"state", field(query, "state")}, {"error", "access_denied"}}));
 }
 
+TEST(SignInFlow, TheCallerHearsItsAnswerBeforeSessionChanged) {
+  Harness h;
+  std::size_t events_when_answered = 99;
+  auto session = await<Session>([&](Answer<Session> done) {
+    h.sign_in().login(h.app, h.options.origin, kClient, [&h, &events_when_answered, done](Result<Session> result) {
+      events_when_answered = h.session_events().size();
+      done(std::move(result));
+    });
+  });
+  h.app.browser.finish();
+  ASSERT_TRUE(session.ok()) << session.error();
+  EXPECT_EQ(events_when_answered, 0u);
+  EXPECT_EQ(h.session_events().size(), 1u);
+}
+
 TEST(SignInFlow, SignInRefreshRefusalsAndSignOut) {
   Harness h;
   h.service.set_rotation(true);

@@ -128,6 +128,7 @@ TEST(HostLoop, MessagesThatGetNoReplyAreDroppedAndTheNextFrameIsHandled) {
       R"({"type":"tabs","tabs":[{"origin":"a","origin":"b"}]})",
       R"({"type":"tab","tabs":)" + std::string(127, '[') + std::string(127, ']') + "}",
       std::string("{\"type\":\"ping\"}\0", 16),
+      "\xEF\xBB\xBF" R"({"type":"tab","url":"u"})",
       "not json",
   };
   TempDir home;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "src/bridge/strict_json.h"
+#include "core/strict_json.h"
 #include "tests/bridge/support.h"
 
 namespace tt::bridge {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "framework/fake/fake_app.h"
+#include "platform/linux/native.h"
 #include "src/bridge/safari_reader.h"
 #include "src/bridge/tab_records.h"
 #include "tests/bridge/support.h"
@@ -33,7 +34,7 @@ TEST(SafariBus, ExtensionReportsReachTheStoreThroughDefaultsAndSignals) {
   auto db = std::make_shared<db::Db>(std::move(*opened));
   static fw::fake::FakeApp app;
   app.manage(db);
-  watch(app);
+  watch(app, platform::Backends{.observe_shared_signal = platform::native::observe_shared_signal});
   // A round trip to the bus makes sure its match rules are in place before anything is posted.
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   ASSERT_NE(connection, nullptr);

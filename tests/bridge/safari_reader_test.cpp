@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "framework/fake/fake_app.h"
 #include "platform/shared_defaults.h"
-#include "platform/shared_signal.h"
+#include "platform/fake/sensing_fake.h"
+#include "platform/fake/shared_signal_fake.h"
 #include "src/bridge/safari_group.h"
 #include "src/bridge/tab_records.h"
 #include "tests/bridge/support.h"
@@ -21,7 +25,7 @@ using testing::TempDir;
 fw::fake::FakeApp& watched_app() {
   static fw::fake::FakeApp* app = [] {
     auto* a = new fw::fake::FakeApp();
-    watch(*a);
+    watch(*a, platform::fake::backends());
     return a;
   }();
   return *app;
@@ -114,15 +118,31 @@ TEST_F(SafariReader, EachNotificationWritesTheRecordAgain) {
   auto& app = watched_app();
   app.manage(db_);
   put(kActiveTabKey, R"({"url":"https://a/","title":"A"})");
-  platform::post_shared_signal(kTabChanged);
+  platform::fake::post_shared_signal(kTabChanged);
   ASSERT_TRUE(record(kTabKey));
   ASSERT_TRUE(db_->with([](db::Connection& c) { return db::meta_set(c, kTabKey, "replaced"); }));
-  platform::post_shared_signal(kTabChanged);
+  platform::fake::post_shared_signal(kTabChanged);
   EXPECT_EQ((*record(kTabKey))["url"], "https://a/");
 
   put(kOpenTabsKey, R"({"tabs":[{"origin":"https://o","title":"O"}]})");
-  platform::post_shared_signal(kTabsChanged);
+  platform::fake::post_shared_signal(kTabsChanged);
   EXPECT_EQ((*record(kTabsKey))["tabs"].size(), 1u);
+}
+
+// The extension may report millions of items; the application keeps only their origins and titles.
+TEST_F(SafariReader, AHugeReportIsReadInMemoryBoundedByWhatIsKept) {
+  std::string record = R"({"at":1,"browser":"safari","tabs":[{"origin":"https://a","title":"A","x":[1,{"origin":"no"}]})";
+  while (record.size() < (16u << 20) - 64) record += ",{}";
+  record += R"(,{"origin":"https://b","title":7},{"title":"no origin"}]})";
+  ASSERT_TRUE(platform::open_shared_defaults(kSuite)->set_text(kOpenTabsKey, record));
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  auto tabs = read_tabs();
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(*tabs, Json::parse(R"([{"origin":"https://a","title":"A"},{"origin":"https://b","title":""}])"));
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 4 * 16 * 1024) << "kilobytes beyond the record's text";
 }
 
 }  // namespace

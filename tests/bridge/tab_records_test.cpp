@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "tests/bridge/support.h"
 
 namespace tt::bridge {
@@ -72,7 +73,9 @@ TEST_F(TabRecords, OpenTabsAnswerOnlyWhileFresh) {
   } cases[] = {
       {"1800 s old", record(std::to_string(now - 1800)), tabs},
       {"1801 s old", record(std::to_string(now - 1801)), Json::array()},
-      {"in the future", record(std::to_string(now + 100000)), tabs},
+      {"60 s ahead", record(std::to_string(now + 60)), tabs},
+      {"61 s ahead", record(std::to_string(now + 61)), Json::array()},
+      {"far in the future", record("9223372036854775807"), Json::array()},
       {"negative at far in the past", record("-9223372036854775808"), Json::array()},
       {"at as a string", record("\"" + std::to_string(now) + "\""), Json::array()},
       {"at with a fraction", record(std::to_string(now) + ".0"), Json::array()},

@@ -20,7 +20,7 @@ struct ReaderCase {
 Result<std::string> read_as(const char* type, const json& args, fw::App& app) {
   CallContext call{app, Command::setting_get, args};
   auto render = [](auto result) -> Result<std::string> {
-    if (!result) return fail(result.error());
+    if (!result) return result.failure();
     return to_answer(*result).dump();
   };
   const std::string_view t = type;

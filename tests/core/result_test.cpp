@@ -29,5 +29,17 @@ TEST(Result, CarriesValueOrErrorText) {
   EXPECT_EQ(refused.error(), "Not signed in.");
 }
 
+Status pass_up(const Result<int>& read) {
+  if (!read) return read.failure();
+  return {};
+}
+
+TEST(Result, FailurePassesUpUnchanged) {
+  EXPECT_EQ(pass_up(fail("Unreadable response: bad")).error(), "Unreadable response: bad");
+  EXPECT_TRUE(pass_up(3).ok());
+  Result<std::string> moved = Status(fail("Not signed in.")).failure();
+  EXPECT_EQ(moved.error(), "Not signed in.");
+}
+
 }  // namespace
 }  // namespace tt

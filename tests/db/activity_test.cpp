@@ -78,7 +78,9 @@ TEST_F(Activity, RangeIsHalfOpenOverlapOrderedByStart) {
   open_block(block("b", 40, 100));   // ended exactly at the start
   open_block(block("d", 200, 260));  // started exactly at the end
   open_block(block("e", 10, 300));   // spans the whole range
-  EXPECT_EQ(starts(100, 200), (std::vector<std::int64_t>{10, 50, 150}));
+  open_block(block("f", -1000, 101));  // the longest block, ending one second inside
+  EXPECT_EQ(starts(100, 200), (std::vector<std::int64_t>{-1000, 10, 50, 150}));
+  EXPECT_EQ(starts(101, 200), (std::vector<std::int64_t>{10, 50, 150}));
   EXPECT_EQ(starts(500, 600), std::vector<std::int64_t>{});
 }
 

@@ -26,7 +26,7 @@ std::string object_names(RawConnection& raw) {
 }
 
 constexpr const char* kAllObjects =
-    "activity,activity_blocked,activity_learn,cache,entries,idx_activity_span,idx_local_conflict,"
+    "activity,activity_blocked,activity_learn,cache,entries,idx_activity_length,idx_activity_span,idx_local_conflict,"
     "idx_local_day,idx_local_outbox,idx_local_running,idx_screenshots_taken,meta,screenshots,"
     "tracker_rules";
 

@@ -113,8 +113,8 @@ TEST(Db, ThreadsSharingTheStoreAndAnotherProcessKeepEveryWrite) {
   for (const auto& failure : failures) EXPECT_EQ(failure, "");
   auto count = db->with([](Connection& c) -> Result<std::int64_t> {
     auto statement = c.prepare("SELECT count(*) FROM meta WHERE key LIKE 'k%'");
-    if (!statement) return fail(statement.error());
-    if (auto row = statement->step(); !row) return fail(row.error());
+    if (!statement) return statement.failure();
+    if (auto row = statement->step(); !row) return row.failure();
     return statement->integer(0);
   });
   EXPECT_EQ(count.value(), kThreads * kWrites);

@@ -3,20 +3,15 @@
 // the service with their seconds, days and idempotency keys; with the service down the same steps
 // are kept locally and reach the service once it is back. Runs in a network namespace of its own
 // (see CMakeLists.txt), so the service listens on the application's default origin.
-import { spawnSync } from 'node:child_process';
-import { startFakeService } from '../fake-service/server.mjs';
 import { installBrowser } from './lib/browser.mjs';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
-import { click, screenshot, useTheme } from './lib/view.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
+import { click, screenshot, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
 
-const keyring = spawnSync('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { input: 'e2e-password' });
-if (keyring.status !== 0) throw new Error(`gnome-keyring-daemon: ${keyring.stderr}`);
-
-const service = await startFakeService({ port: Number(new URL(process.env.TT_E2E_SERVICE_ORIGIN).port) });
-process.on('exit', () => service.server.close());
+const service = await startSignInWorld();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const timerSeconds = 3;

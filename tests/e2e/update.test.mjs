@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
 import { applicationProcess, assert, assertEqual, invoke, openWindow, processEnded } from './lib/app.mjs';
 import { installApplication, makeRelease } from './lib/release.mjs';
-import { click, screenshot, useTheme } from './lib/view.mjs';
+import { click, screenshot, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -120,6 +120,7 @@ export const tests = [
       assertEqual(readlinkSync(`${app.proc}/exe`), executable, 'restarted from the installed path');
       const cmdline = readFileSync(`${app.proc}/cmdline`, 'utf8').split('\0');
       assert(!cmdline.some((a) => a.startsWith('tovarin-time:')), `no scheme arguments: ${cmdline}`);
+      releases.manifest = null;
       // The next test starts its own instance (the restarted one may have ended with its driver).
       try {
         process.kill(app.pid, 'SIGKILL');
@@ -132,13 +133,16 @@ export const tests = [
   {
     name: 'with automatic updates on, the update installs without a click and waits on Restart now',
     async run({ driver }) {
+      // The setting first: a window opened by this start's own check must find it on.
+      await openWindow(driver, 'index.html');
+      assertEqual((await invoke(driver, 'setting_set', { key: 'auto_update', value: '1' })).ok, true, 'auto_update on');
       // The installed folder holds 1.0.46 now: offer the next one.
       const next = makeRelease(folder, '1.0.46', '1.0.47');
       releases.publish('next.tar.gz', next.bytes);
       releases.manifest = { version: '1.0.47', url: `${service.origin}/releases/next.tar.gz`, signature: next.signature };
+      // What the popover's daily check does when it finds the update.
       await openWindow(driver, 'index.html');
-      assertEqual((await invoke(driver, 'setting_set', { key: 'auto_update', value: '1' })).ok, true, 'auto_update on');
-      await driver.execute('location.reload();');
+      assertEqual((await invoke(driver, 'open_update')).ok, true, 'open_update');
       await updateWindow(driver);
       await waitForText(driver, 'Installed. Restart to finish.', 'the automatic install');
       assertEqual(versionOf(), 'Tovarin Time 1.0.47', 'installed without a click');

@@ -25,6 +25,7 @@ export interface ServiceOptions {
   pageSize?: number;
   tokenLifetime?: number;
   rotateRefreshTokens?: boolean;
+  stateFile?: string;
 }
 
 export class FakeService {

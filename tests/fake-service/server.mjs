@@ -5,6 +5,7 @@ import { createHash, randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
 import { pathToFileURL } from 'node:url';
 import { Releases } from './releases.mjs';
+import { readState, writeState } from './state-file.mjs';
 
 export const clientId = 'tovarin-desktop';
 export const registeredPorts = [47821, 47822, 47823, 47824];
@@ -60,7 +61,8 @@ class HttpError extends Error {
 /**
  * Starts the service on 127.0.0.1. Options: port (0 picks a free one), clock (Unix seconds),
  * today (the service's day), pageSize (largest page of the changes call), tokenLifetime (seconds),
- * rotateRefreshTokens (true).
+ * rotateRefreshTokens (true), stateFile (where the account, tokens, entries and update times
+ * last across restarts; in memory without one).
  */
 export async function startFakeService(options = {}) {
   const service = new FakeService(options);
@@ -75,8 +77,10 @@ export class FakeService {
     this.pageSize = options.pageSize ?? 100;
     this.tokenLifetime = options.tokenLifetime ?? 3600;
     this.rotateRefreshTokens = options.rotateRefreshTokens ?? true;
+    this.stateFile = options.stateFile ?? null;
     this.sockets = new Set();
     this.reset();
+    if (this.stateFile) this.restore(readState(this.stateFile));
     this.server = createServer((req, res) => void this.handle(req, res));
     this.server.on('connection', (socket) => {
       this.sockets.add(socket);
@@ -102,6 +106,36 @@ export class FakeService {
     this.lastStamp = 0;
     this.nextEntry = 1;
     this.releases = new Releases();
+  }
+
+  /** What outlasts a restart: the account, live tokens, entries, idempotency answers, counters. */
+  lasting() {
+    const now = this.clock();
+    return {
+      user: this.user,
+      entries: this.list(),
+      idempotency: [...this.idempotency],
+      accessTokens: [...this.accessTokens].filter(([, grant]) => grant.expiresAt > now),
+      refreshTokens: [...this.refreshTokens],
+      lastStamp: this.lastStamp,
+      nextEntry: this.nextEntry,
+    };
+  }
+
+  restore(saved) {
+    if (!saved) return;
+    this.user = saved.user;
+    this.entries = new Map(saved.entries.map((e) => [e.id, e]));
+    this.idempotency = new Map(saved.idempotency);
+    this.accessTokens = new Map(saved.accessTokens);
+    this.refreshTokens = new Set(saved.refreshTokens);
+    this.lastStamp = saved.lastStamp;
+    this.nextEntry = saved.nextEntry;
+  }
+
+  /** Writes the lasting state before a changing call is answered, so no answer outruns it. */
+  persist(method) {
+    if (this.stateFile && method !== 'GET') writeState(this.stateFile, this.lasting());
   }
 
   listen(port, host) {
@@ -227,6 +261,7 @@ export class FakeService {
       if (!(error instanceof HttpError)) throw error;
       [status, body] = [error.status, problem(error.status, error.message, error.type, this.origin)];
     }
+    this.persist(req.method);
     if (fault?.action === 'drop-after') {
       req.socket.destroy();
       return;
@@ -621,11 +656,14 @@ function readBody(req) {
   });
 }
 
-// Command line: node server.mjs [--port N] — prints the origin, runs until stopped.
+// Command line: node server.mjs [--port N] [--state FILE] — prints the origin, runs until stopped.
 if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
-  const at = process.argv.indexOf('--port');
-  const port = at > 0 ? Number(process.argv[at + 1]) : 47900;
-  const service = await startFakeService({ port });
+  const option = (name) => {
+    const at = process.argv.indexOf(name);
+    return at > 0 ? process.argv[at + 1] : undefined;
+  };
+  const port = Number(option('--port') ?? 47900);
+  const service = await startFakeService({ port, stateFile: option('--state') });
   process.stdout.write(`${service.origin}\n`);
   const stop = () => void service.close().then(() => process.exit(0));
   process.on('SIGTERM', stop);

@@ -83,6 +83,16 @@ TEST(Config, EmbedsTheBridgeScriptAndItsHash) {
   for (const auto& file : assets.files) EXPECT_TRUE(decompress(file)) << file.path;
 }
 
+// The build makes the page itself, and the page talks to the service the native side signs in to.
+TEST(Config, EmbedsThePageBuiltForTheNativeSidesOrigin) {
+  const auto& assets = embedded_assets();
+  ASSERT_NE(assets.find("/index.html"), nullptr);
+  bool names_origin = false;
+  for (const auto& file : assets.files)
+    if (file.mime == "text/javascript") names_origin |= decompress(file)->find(TOVARIN_SERVICE_ORIGIN) != std::string::npos;
+  EXPECT_TRUE(names_origin) << TOVARIN_SERVICE_ORIGIN;
+}
+
 TEST(Config, MalformedConfigurationsFail) {
   const std::string capability = R"({"windows": [], "operations": []})";
   for (const char* config : {"", "[]", R"({"version": "1"})", R"({"product_name": "a", "version": "1", "identifier": "x",

@@ -31,7 +31,7 @@ class LocalFileScope : public ::testing::Test {
 
   Result<fs::path> resolve(const fs::path& requested) {
     auto folder = scope_folder("$APPDATA/shots/**", app_data_);
-    if (!folder) return fail(folder.error());
+    if (!folder) return folder.failure();
     return resolve_in_scope({*folder}, requested);
   }
 

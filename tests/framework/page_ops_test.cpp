@@ -24,8 +24,8 @@ class PageOperations : public ::testing::Test {
 
   Answer call(const std::string& window, const std::string& command, Json args = Json::object()) {
     auto answer = std::make_shared<Answer>();
-    Invoke invoke{command, std::move(args), window, Resolver([answer](bool ok, const Json& payload) {
-                    *answer = {true, ok, payload};
+    Invoke invoke{command, std::move(args), window, Resolver([answer](bool ok, const JsonText& payload) {
+                    *answer = {true, ok, payload.value()};
                   })};
     handled_ = handle_page_operation(app_, capability_, invoke, hooks_);
     return *answer;

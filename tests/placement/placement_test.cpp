@@ -125,6 +125,39 @@ TEST(TrayAnchor, ClickCorrectionMovesToTheClickedMonitor) {
   EXPECT_DOUBLE_EQ(mixed->x, std::min(2475.0 - 205, 2462.0));
 }
 
+TEST(IconFromClick, SpansThePanelTheClickFellOn) {
+  const std::vector<Monitor> monitors = {
+      {{0, 0, 1920, 1080}, {0, 28, 1920, 1052}, 1},     // panel at the top
+      {{1920, 0, 1280, 1024}, {1920, 0, 1280, 990}, 1},  // panel at the bottom
+  };
+  struct Case {
+    Point click;
+    std::optional<Rect> want;
+  };
+  const Case cases[] = {
+      {{1793, 12}, Rect{1793, 0, 0, 28}},
+      {{2500, 1000}, Rect{2500, 990, 0, 34}},
+      {{500, 500}, Rect{500, 500, 0, 0}},  // no panel strut: the bare point
+      {{-5, 10}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto got = icon_from_click(c.click, monitors);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.click.x;
+    if (!got) continue;
+    EXPECT_EQ(got->rect.x, c.want->x);
+    EXPECT_EQ(got->rect.y, c.want->y);
+    EXPECT_EQ(got->rect.width, c.want->width);
+    EXPECT_EQ(got->rect.height, c.want->height);
+  }
+  // Under the panel at the top, the popover opens below it, centred on the click.
+  auto icon = icon_from_click({1500, 12}, monitors);
+  auto anchor = tray_anchor(*icon, monitors, 0, std::nullopt, 400, 500, 0, 1);
+  ASSERT_TRUE(anchor);
+  EXPECT_EQ(anchor->y, 28);
+  EXPECT_EQ(anchor->x, 1300);
+  EXPECT_TRUE(anchor->below);
+}
+
 TEST(TrayAnchor, NothingWithoutAMonitor) {
   EXPECT_FALSE(tray_anchor({{10, 10, 20, 20}}, {}, std::nullopt, {}, 410, 500, 0, 1));
   EXPECT_FALSE(tray_anchor({{5000, 10, 20, 20}}, {kPrimary}, std::nullopt, {}, 410, 500, 0, 1));

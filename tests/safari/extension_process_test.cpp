@@ -1,6 +1,8 @@
 // The built extension process: one request on standard input, the answer on standard output.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <fstream>
 
 #include "platform/shared_defaults.h"
@@ -50,6 +52,7 @@ TEST(ExtensionProcess, InputThatIsNoRequestIsAnsweredAndStoresNothing) {
       R"({"inputItems":[{"userInfo":{"message":{"type":"tab","type":"tab"}}}]})",
       "{\"inputItems\":[{\"userInfo\":{\"message\":{\"type\":\"tab\",\"url\":\"\xff\"}}}]}",
       R"({"inputItems":[{"userInfo":{"message":{"type":"tab"}}}]} trailing)",
+      "\xEF\xBB\xBF" R"({"inputItems":[{"userInfo":{"message":{"type":"tab"}}}]})",
   };
   TempDir home;
   for (const auto& input : inputs) {
@@ -58,6 +61,28 @@ TEST(ExtensionProcess, InputThatIsNoRequestIsAnsweredAndStoresNothing) {
     EXPECT_EQ(run.output, kAnswer) << input;
   }
   EXPECT_FALSE(fs::exists(home.path() / ".local"));
+}
+
+// The largest request, all empty items: the process stays within a few times its input, and the
+// items reach the record as they came.
+TEST(ExtensionProcess, AHugeRequestCostsAFewTimesItsSize) {
+  const std::string head = R"({"inputItems":[{"userInfo":{"message":{"type":"tabs","tabs":[{})";
+  const std::string tail = "]}}}]}";
+  std::string input = head;
+  std::size_t items = 1;
+  while (input.size() + 3 + tail.size() <= (16u << 20)) {
+    input += ",{}";
+    ++items;
+  }
+  input += tail;
+  TempDir home;
+  auto run = run_extension(input, home);
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  EXPECT_EQ(run.output, kAnswer);
+  EXPECT_LT(children.ru_maxrss, 6 * 16 * 1024) << "kilobytes at the peak for a 16 MiB request";
+  auto record = Json::parse(stored(home, "openTabs"));
+  EXPECT_EQ(record["tabs"].size(), items);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "safari/handler.h"
+#include "safari/request.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,13 @@ class Handler : public ::testing::Test {
  protected:
   void SetUp() override { platform::fake::clear_posted_signals(); }
 
+  // The request as the extension process reads it from its input.
   Json run(const Json& context) {
     SafariWebExtensionHandler handler(
-        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); }});
-    return handler.begin_request(context);
+        {[this] { return clock_; }, [this](const std::string& l) { logged_.push_back(l); },
+         platform::fake::post_shared_signal});
+    const std::string text = context.dump();
+    return handler.begin_request(read_request(text).value());
   }
   std::optional<Json> record(const char* key) {
     auto defaults = platform::open_shared_defaults(kSuite);

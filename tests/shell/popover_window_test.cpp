@@ -83,6 +83,17 @@ TEST(ShowTimer, WithoutATrayRectangleShowsThePopoverWhereItStands) {
   EXPECT_TRUE(s.events("anchor-right").empty());
 }
 
+TEST(ShowTimer, AHostThatReportsOnlyTheClickOpensThePopoverUnderThePanelAtTheClick) {
+  Shell s;  // the panel is the top 48 pixels, outside the work area
+  s.app.fake_tray("main")->set_rect(std::nullopt);
+  s.app.state<ClickPoint>()->point.with([](auto& p) { p = PhysicalPoint{2000, 12}; });
+  show_timer(s.app);
+  const auto at = *s.main->outer_position();
+  const auto size = *s.main->outer_size();
+  EXPECT_EQ(at.y, 48);
+  EXPECT_EQ(at.x + static_cast<std::int32_t>(size.width) / 2, 2000);
+}
+
 TEST(Toggle, ATrayClickRightAfterABlurHideKeepsThePopoverClosedOnce) {
   Shell s;
   toggle(s.app);

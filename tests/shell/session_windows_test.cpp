@@ -92,6 +92,16 @@ TEST_F(SessionWindows, SessionChangesPickTheWindows) {
   EXPECT_FALSE(app.fake_window("getstarted"));
   EXPECT_FALSE(app.fake_window("welcome"));
 
+  // Onboarded and signing in from welcome: the popover shows and welcome closes.
+  sign_in_as(false);
+  apply_session_state(app);
+  EXPECT_FALSE(*main->is_visible());
+  sign_in_as(true);
+  apply_session_state(app);
+  EXPECT_TRUE(*main->is_visible());
+  EXPECT_FALSE(app.fake_window("welcome"));
+  EXPECT_FALSE(app.fake_window("getstarted"));
+
   // Signed out: main hides and welcome comes, also to the front when it is already open.
   sign_in_as(false);
   apply_session_state(app);

@@ -6,6 +6,7 @@
 
 #include "src/shell/popover_placement.h"
 #include "src/shell/tray/tray_items.h"
+#include "src/shell/tray/tray_menu.h"
 #include "tests/commands/dispatch_fixture.h"
 
 namespace tt::shell {
@@ -30,7 +31,7 @@ class Setup : public ::testing::Test, public ShellFixture {
 
   // The workers would outlive the fake application: the test records when they would start.
   Status run_setup() {
-    return setup(app, [this](fw::App&) { background_started_after_tray = app.fake_tray("main") != nullptr; started = true; });
+    return setup(app, backends, [this](fw::App&, const platform::Backends&) { background_started_after_tray = app.fake_tray("main") != nullptr; started = true; });
   }
 
   std::shared_ptr<fw::fake::FakeWindow> main;
@@ -165,6 +166,45 @@ TEST_F(Setup, TrayMenuItemsAndClicks) {
   EXPECT_FALSE(app.exit_status().has_value());
   app.click_menu("quit");
   EXPECT_EQ(app.exit_status(), 0);
+}
+
+TEST_F(Setup, StopSquareStopsOnlyWhereTheHostToldWhereTheClickFell) {
+  sign_in_as(true);
+  preset({{"setting:onboarding_done", "1"}});
+  ASSERT_TRUE(run_setup().ok());
+  ASSERT_TRUE(call("tray_text", {{"text", "1.25"}, {"running", true}}).ok);
+  const double shown = app.fake_tray("main")->title_image().width;
+  auto click = [&](std::optional<fw::TitleHit> hit) {
+    app.tray_event("main", fw::TrayEvent{fw::TrayEventKind::Click, fw::MouseButton::Left, fw::ButtonState::Up, 500, 10, hit});
+  };
+  auto stops = [&] {
+    const auto events = app.events();
+    return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.event == "tray-stop"; });
+  };
+
+  click(fw::TitleHit{8, shown});
+  EXPECT_EQ(stops(), 1);
+  EXPECT_FALSE(*main->is_visible()) << "a stop neither opens nor closes the popover";
+  click(fw::TitleHit{shown - 4, shown});
+  EXPECT_TRUE(*main->is_visible()) << "beside the square the click toggles";
+  click(std::nullopt);
+  EXPECT_EQ(stops(), 1) << "without a position inside the item a click is a miss";
+  EXPECT_FALSE(*main->is_visible());
+  ASSERT_TRUE(call("tray_text", {{"text", "1.25"}, {"running", false}}).ok);
+  click(fw::TitleHit{8, static_cast<double>(app.fake_tray("main")->title_image().width)});
+  EXPECT_EQ(stops(), 1) << "no stop square while no timer runs";
+}
+
+TEST_F(Setup, QuitWhoseRequestCannotReachTheLoopStillStopsTheTimer) {
+  ASSERT_TRUE(run_setup().ok());
+  ASSERT_TRUE(call("setting_set", {{"key", "stop_on_quit"}, {"value", "1"}}).ok);
+  ASSERT_TRUE(call("entry_save", {{"entry", {{"id", "01J000000000000000000000P1"}, {"project_id", "p"},
+                                              {"spent_on", "2026-12-21"}, {"started_at", 1766300000}}}}).ok);
+  app.end_loop();
+  std::optional<int> ended;
+  quit(app, [&](int status) { ended = status; });
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(call("entries_running").payload.empty());
 }
 
 TEST_F(Setup, QuittingStopsTheRunningPrimaryTimerOnlyWhenAsked) {

@@ -13,12 +13,12 @@ using Text = std::optional<std::string>;
 TEST(StartupValues, SavedSizeIsRestoredOnlyWhenBothArePositiveNumbers) {
   struct Case {
     Text width, height;
-    std::optional<SavedSize> expected;
+    std::optional<fw::LogicalSize> expected;
   };
   const Case cases[] = {
-      {"410", "560", SavedSize{410, 560}},
-      {"410.5", "+560", SavedSize{410.5, 560}},
-      {"1e3", "2.5", SavedSize{1000, 2.5}},
+      {"410", "560", fw::LogicalSize{410, 560}},
+      {"410.5", "+560", fw::LogicalSize{410.5, 560}},
+      {"1e3", "2.5", fw::LogicalSize{1000, 2.5}},
       {"410", std::nullopt, std::nullopt},
       {std::nullopt, "560", std::nullopt},
       {"0", "560", std::nullopt},
@@ -72,7 +72,7 @@ TEST(StartupValues, StoredValuesAreUsedUnchangedAndOnlyOneMeansOn) {
     EXPECT_TRUE(values->signed_in);
     EXPECT_EQ(values->onboarded, std::string(dock) == "1");
     EXPECT_EQ(values->dock_icon, std::string(dock) == "1");
-    EXPECT_EQ(values->window_size, (SavedSize{410, 600}));
+    EXPECT_EQ(values->window_size, (fw::LogicalSize{410, 600}));
   }
 }
 

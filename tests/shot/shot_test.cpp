@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <fstream>
 #include <regex>
@@ -104,7 +105,7 @@ TEST_F(Screenshots, NeverWhileIdleOrWhileABlockedApplicationIsInFront) {
 TEST_F(Screenshots, ScheduleCountsFromTheLastAttempt) {
   set(keys::kActivityShotMinutes, "1");
   set(keys::kActivityCurrentApp, "editor");
-  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   thread.tick(10'030);
   EXPECT_TRUE(shots().empty());  // never at start
   thread.tick(10'060);
@@ -126,7 +127,7 @@ TEST_F(Screenshots, ScheduleCountsFromTheLastAttempt) {
 
 TEST_F(Screenshots, FilesAreNamedPrivateAndDecodeAtHalfSize) {
   platform::fake::set_capture(solid(3201, 1801));
-  auto name = capture(folder());
+  auto name = capture(folder(), platform::fake::backends().capture_front_display);
   ASSERT_TRUE(name.ok()) << name.error();
   EXPECT_TRUE(std::regex_match(*name, std::regex("[0-9]+-[0-9a-f]{6}\\.jpg")));
   EXPECT_EQ(mode_of(folder()), 0700u);
@@ -134,12 +135,12 @@ TEST_F(Screenshots, FilesAreNamedPrivateAndDecodeAtHalfSize) {
   EXPECT_EQ(testing::decode_jpeg(folder() / *name), (std::pair<int, int>{1600, 900}));
 
   platform::fake::set_capture(solid(1, 1));
-  auto tiny = capture(folder());
+  auto tiny = capture(folder(), platform::fake::backends().capture_front_display);
   ASSERT_TRUE(tiny.ok());
   EXPECT_EQ(testing::decode_jpeg(folder() / *tiny), (std::pair<int, int>{1, 1}));  // full size
 
   platform::fake::set_capture(fail(platform::kScreenUnreadable));
-  EXPECT_EQ(capture(folder()).error(), platform::kScreenUnreadable);
+  EXPECT_EQ(capture(folder(), platform::fake::backends().capture_front_display).error(), platform::kScreenUnreadable);
 }
 
 TEST_F(Screenshots, HalfSizeAveragesEachTwoByTwoSquare) {
@@ -162,7 +163,7 @@ TEST_F(Screenshots, PurgeDeletesWeekOldRowsAndOnlyTheirFilesInTheFolder) {
        "(" + std::to_string(now - 604'801) + ", '" + outside.string() + "', '', ''),"
        "(" + std::to_string(now - 604'801) + ", '../outside.jpg', '', ''),"
        "(" + std::to_string(now - 604'800) + ", 'kept.jpg', '', '')");
-  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>());
+  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
   set(keys::kActivityEnabled, "0");  // the purge runs whatever the settings say
   thread.tick(now);
   EXPECT_TRUE(fs::exists(outside));
@@ -171,6 +172,49 @@ TEST_F(Screenshots, PurgeDeletesWeekOldRowsAndOnlyTheirFilesInTheFolder) {
   EXPECT_TRUE(fs::exists(folder() / "kept.jpg"));
   ASSERT_EQ(shots().size(), 1u);
   EXPECT_EQ(shots()[0].path, "kept.jpg");
+}
+
+TEST_F(Screenshots, PurgeDeletesWeekOldJpgFilesThatNoRowNames) {
+  const std::int64_t now = 2'000'000'000;
+  auto aged = [&](const std::string& name, std::int64_t at) {
+    touch(folder() / name);
+    struct timeval times[2] = {{at, 0}, {at, 0}};
+    ::utimes((folder() / name).c_str(), times);
+  };
+  aged("orphan.jpg", now - 604'801);
+  aged("indexed.jpg", now - 604'801);
+  aged("recent.jpg", now - 604'799);
+  aged("notes.txt", now - 604'801);
+  aged("upper.JPG", now - 604'801);
+  exec("INSERT INTO screenshots (taken_at, path, app_key, app) VALUES (" + std::to_string(now) + ", 'indexed.jpg', '', '')");
+  ShotThread thread(app_, folder(), now, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
+  thread.tick(now);
+  EXPECT_FALSE(fs::exists(folder() / "orphan.jpg"));
+  for (const char* kept : {"indexed.jpg", "recent.jpg", "notes.txt", "upper.JPG"}) EXPECT_TRUE(fs::exists(folder() / kept)) << kept;
+}
+
+TEST_F(Screenshots, ClearAllEmptiesTheIndexAndReportsFilesItCouldNotDelete) {
+  touch(folder() / "a.jpg");
+  touch(folder() / "keep.txt");
+  fs::create_directories(folder() / "stuck.jpg" / "inside");  // a non-empty folder cannot be removed
+  exec("INSERT INTO screenshots (taken_at, path, app_key, app) VALUES (5, 'a.jpg', '', '')");
+  EXPECT_EQ(clear_all(app_, *db_, 100).error(), "Could not delete 1 screenshot: Directory not empty (os error 39)");
+  EXPECT_TRUE(shots().empty());
+  EXPECT_FALSE(fs::exists(folder() / "a.jpg"));
+  EXPECT_TRUE(fs::exists(folder() / "keep.txt"));
+  fs::remove_all(folder() / "stuck.jpg");
+  EXPECT_TRUE(clear_all(app_, *db_, 100).ok());
+}
+
+TEST_F(Screenshots, ACaptureUnderWayWhenEverythingIsDeletedKeepsNoRowAndNoFile) {
+  set(keys::kActivityShotMinutes, "1");
+  ShotThread thread(app_, folder(), 10'000, std::make_unique<ScriptedIdle>(), platform::fake::backends().capture_front_display);
+  ASSERT_TRUE(clear_all(app_, *db_, 10'060).ok());  // in the second the capture begins
+  thread.tick(10'060);
+  EXPECT_TRUE(shots().empty());
+  EXPECT_TRUE(fs::is_empty(folder()));
+  thread.tick(10'120);
+  EXPECT_EQ(shots().size(), 1u);
 }
 
 TEST_F(Screenshots, RemoveFilesUsesOnlyTheLastComponentInsideTheFolder) {

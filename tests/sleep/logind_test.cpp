@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "platform/linux/native.h"
 #include "src/db/entries.h"
 #include "src/sleep/sleep.h"
 #include "tests/watch/fixture.h"
@@ -119,7 +120,7 @@ TEST_F(LogindSleep, StopsTheTimerBeforeSleepAndHoldsADelayLock) {
   set(kStopOnSleep, "1");
   add_running("PRIMARY", 0);
   add_running("PARALLEL", 1);
-  imp::watch(app_);
+  watch(app_, platform::Backends{.on_will_sleep = platform::native::on_will_sleep});
   ASSERT_TRUE(spin_until([&] { return logind.locks_held == 1; }));
   EXPECT_EQ(logind.last_mode, "delay");
 

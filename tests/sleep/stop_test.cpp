@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "src/bridge/tab_records.h"
+#include "core/clock.h"
 #include "src/db/entries.h"
 #include "src/sleep/sleep.h"
 #include "tests/watch/fixture.h"
@@ -44,18 +44,18 @@ TEST_F(StopTimer, OnlyTheExactOneSwitchesItOn) {
 
 TEST_F(StopTimer, EndsThePrimaryTimerAndLeavesParallelOnes) {
   set(kStopOnSleep, "1");
-  std::int64_t start = bridge::unix_now() - 600;
+  std::int64_t start = unix_now() - 600;
   running("PRIMARY", start);
   running("PARALLEL", start, 1);
   exec("UPDATE entries SET conflict = 'refused', dirty = 0, server_id = 'S9', locked = 1 WHERE id = 'PRIMARY'");
-  std::int64_t before = bridge::unix_now();
+  std::int64_t before = unix_now();
 
   stop_running_timer_if(app_, kStopOnSleep);
 
   db::Entry primary = stored("PRIMARY");
   ASSERT_TRUE(primary.ended_at);
   EXPECT_GE(*primary.ended_at, before);
-  EXPECT_LE(*primary.ended_at, bridge::unix_now());
+  EXPECT_LE(*primary.ended_at, unix_now());
   EXPECT_EQ(primary.seconds, *primary.ended_at - start);
   EXPECT_EQ(primary.dirty, 1);
   EXPECT_FALSE(primary.conflict);
@@ -73,7 +73,7 @@ TEST_F(StopTimer, EndsThePrimaryTimerAndLeavesParallelOnes) {
 
 TEST_F(StopTimer, ATimerStartedInTheFutureEndsAtItsStart) {
   set(kStopOnQuit, "1");
-  std::int64_t start = bridge::unix_now() + 3600;
+  std::int64_t start = unix_now() + 3600;
   running("FUTURE", start);
   stop_running_timer_if(app_, kStopOnQuit);
   EXPECT_EQ(stored("FUTURE").ended_at, start);

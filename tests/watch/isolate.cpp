@@ -30,6 +30,7 @@ __attribute__((constructor)) void run_isolated() {
   for (auto& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
   ::setenv("TT_ISOLATED", "1", 1);
+  ::setenv("TOVARIN_BUILD_DIR", TOVARIN_BUILD_DIR, 0);
   ::execvp("unshare", argv.data());
   std::perror("unshare");
   std::_Exit(1);

@@ -26,21 +26,22 @@ TEST(ForegroundRules, WhatIsRecordedOfTheFrontWindow) {
        platform::FrontWindow{10, "/usr/lib/chromium/chromium", "chromium", "Chromium", "Docs"},
        Foreground{"org.chromium.Chromium", "Chromium", "Docs"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(imp::foreground_of(c.window, self), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(foreground_of(c.window, self), c.expected) << c.what;
 }
 
 TEST(ProbeAnswers, PermissionSupportAndIdleSeconds) {
   EXPECT_EQ(permission_json(false).dump(), R"({"titles":false})");
+  const auto backends = platform::fake::backends();
   platform::fake::set_display(true);
-  EXPECT_EQ(imp::support().dump(), R"({"foreground":true,"titles":true,"input":true})");
+  EXPECT_EQ(support(backends).dump(), R"({"foreground":true,"titles":true,"input":true})");
   platform::fake::set_display(false);
-  EXPECT_EQ(imp::support().dump(), R"({"foreground":false,"titles":false,"input":false})");
+  EXPECT_EQ(support(backends).dump(), R"({"foreground":false,"titles":false,"input":false})");
   platform::fake::set_idle_seconds(12.9);
-  EXPECT_EQ(imp::idle_seconds(), 12);
+  EXPECT_EQ(idle_seconds(backends), 12);
   platform::fake::set_idle_seconds(-1);
-  EXPECT_TRUE(imp::idle_seconds().is_null());
+  EXPECT_TRUE(idle_seconds(backends).is_null());
   platform::fake::set_running_apps({"Editor", "Terminal"});
-  EXPECT_EQ(imp::open_apps(), (std::vector<std::string>{"Editor", "Terminal"}));
+  EXPECT_EQ(open_apps(backends), (std::vector<std::string>{"Editor", "Terminal"}));
 }
 
 }  // namespace

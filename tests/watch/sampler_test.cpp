@@ -33,7 +33,7 @@ class SamplerWithStore : public testing::StoreFixture {
     set(keys::kActivityEnabled, "1");
     set(keys::kActivityDetail, "titles");
   }
-  std::unique_ptr<Sampler> start() { return std::make_unique<Sampler>(app_, system_probes()); }
+  std::unique_ptr<Sampler> start() { return std::make_unique<Sampler>(app_, probes_from(platform::fake::backends())); }
   std::vector<db::ActivityRow> rows() {
     auto all = db::activity_for_range(*db_, 0, INT64_MAX);
     EXPECT_TRUE(all.ok());
@@ -71,6 +71,9 @@ TEST_F(SamplerWithStore, RecordsTheFrontApplicationIntoBlocksKeysAndEvents) {
   auto announced = events("activity-block");
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0].payload, *current);
+  // The page hears the event in the block's own order; the command answers it sorted.
+  EXPECT_EQ(announced[0].text,
+            R"({"appKey":"editor","app":"editor app","title":"notes.txt","url":"","startedAt":1000})");
 
   // Recording off: the block is closed and nothing is current.
   set(keys::kActivityEnabled, "0");

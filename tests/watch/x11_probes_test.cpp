@@ -5,18 +5,16 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/foreground.h"
-#include "platform/idle.h"
-#include "platform/input_counts.h"
-#include "platform/running_apps.h"
-#include "platform/screen_capture.h"
+#include "platform/linux/native.h"
 #include "tests/watch/x_session.h"
 
 // Xlib last: its macros (Status, None) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace tt::platform {
+namespace tt::platform::native {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,6 +77,60 @@ TEST_F(XProbes, BadPropertiesFallBackToEmptyTexts) {
     ASSERT_TRUE(eventually([&] { auto w = probe->front(true); return w && w->pid == classless.pid(); }));
     EXPECT_EQ(probe->front(true)->app_id, "");
   }
+}
+
+// COMPOUND_TEXT bytes for a UTF-8 text, as Xlib makes them.
+std::string compound_text(const char* utf8) {
+  Display* display = XOpenDisplay(nullptr);
+  char* list[] = {const_cast<char*>(utf8)};
+  XTextProperty property{};
+  Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property);
+  std::string bytes(reinterpret_cast<char*>(property.value), property.nitems);
+  XFree(property.value);
+  XCloseDisplay(display);
+  return bytes;
+}
+
+TEST_F(XProbes, OlderClientsTitlesAreReadInTheirOwnEncoding) {
+  struct Case {
+    std::string type, bytes, title;
+  } cases[] = {
+      {"STRING", "probe \xFCn\xEF", "probe \xC3\xBCn\xC3\xAF"},  // Latin-1 "ü", "ï"
+      {"STRING", "tab\there", "tab\there"},
+      {"STRING", "bell\x07", ""},
+      {"STRING", "c1 \x85", ""},
+      {"COMPOUND_TEXT", compound_text("\xCE\xB1\xCE\xB2 \xE6\x97\xA5 \xC3\xBC"), "\xCE\xB1\xCE\xB2 \xE6\x97\xA5 \xC3\xBC"},
+      {"COMPOUND_TEXT", "a\x1B$)zz\x9B", ""},
+      {"UTF8_STRING", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"UTF8_STRING", "caf\xE9", ""},
+      {"CARDINAL", "abcd", ""},
+  };
+  auto probe = make_foreground_probe();
+  for (const auto& c : cases) {
+    WindowSpec spec{std::string("old\0Old\0", 8), c.bytes};
+    spec.legacy_type = c.type;
+    ChildWindow window(spec);
+    ASSERT_TRUE(eventually([&] { auto w = probe->front(true); return w && w->pid == window.pid(); })) << c.type;
+    EXPECT_EQ(probe->front(true)->title, c.title) << c.type << " " << c.bytes;
+  }
+}
+
+TEST_F(XProbes, IdleTimeIsUnknownUnderXWayland) {
+  EXPECT_FALSE(std::isnan(make_idle_probe()->idle_seconds()));
+  // XWayland names its input devices "xwayland-…"; a master device of that name stands in for it.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  int major = 2, minor = 0;
+  ASSERT_EQ(XIQueryVersion(display, &major, &minor), Success);
+  XIAnyHierarchyChangeInfo change{};
+  change.add.type = XIAddMaster;
+  change.add.name = const_cast<char*>("xwayland-test");
+  change.add.send_core = True;
+  change.add.enable = True;
+  ASSERT_EQ(XIChangeHierarchy(display, &change, 1), Success);
+  XSync(display, False);
+  XCloseDisplay(display);
+  EXPECT_TRUE(std::isnan(make_idle_probe()->idle_seconds()));
 }
 
 TEST_F(XProbes, AVanishingWindowAndAVanishingServerAreNoCrash) {
@@ -181,4 +233,4 @@ TEST_F(XProbes, CapturesTheMonitorOfTheFrontWindow) {
 }
 
 }  // namespace
-}  // namespace tt::platform
+}  // namespace tt::platform::native

@@ -105,6 +105,8 @@ struct WindowSpec {
   std::string title;     // raw bytes of _NET_WM_NAME
   std::uint32_t color = 0xff0000;
   int x = 50, y = 50, width = 300, height = 200;
+  // When set, the title goes out as WM_NAME of this type (e.g. "STRING", "COMPOUND_TEXT") instead.
+  std::string legacy_type;
 };
 
 inline xcb_window_t active_window() {
@@ -163,8 +165,12 @@ class ChildWindow {
     if (!spec.wm_class.empty())
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, spec.wm_class.size(),
                           spec.wm_class.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, spec.title.size(),
-                        spec.title.data());
+    if (spec.legacy_type.empty())
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, spec.title.size(),
+                          spec.title.data());
+    else
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, atom(spec.legacy_type.c_str()), 8,
+                          spec.title.size(), spec.title.data());
     xcb_map_window(c, w);
     xcb_flush(c);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

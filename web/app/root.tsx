@@ -8,6 +8,13 @@ import { EntryWindow } from '../src/shell/EntryWindow';
 import { scheduleUpdateChecks } from '../src/update/schedule';
 import { updateService } from '../src/update/updates';
 import { UpdateView } from '../src/update/UpdateView';
+import { SettingsView, settingsServices } from '../src/settings/SettingsView';
+import { nativeCommands } from '../src/native/commands';
+import { frameworkOps } from '../src/native/framework';
+import { SessionClient } from '../src/session/session';
+import { Walkthrough } from '../src/welcome/Walkthrough';
+import { WelcomeView } from '../src/welcome/WelcomeView';
+import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
@@ -15,17 +22,25 @@ import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'update'>, string> = {
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'settings' | 'getstarted' | 'welcome' | 'update'>, string> = {
   notify: 'Notifications',
-  settings: 'Settings',
-  getstarted: 'Get started',
-  welcome: 'Welcome',
 };
 
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
   if (label === 'update') return <UpdateView bridge={bridge} />;
+  if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
+  if (label === 'welcome') return <WelcomeView session={new SessionClient(bridge)} />;
+  if (label === 'getstarted') {
+    const commands = nativeCommands(bridge);
+    // Finishing lands on the popover, where the week the walkthrough talks about is.
+    const finish = () => {
+      void commands.showTimerWindow().catch(() => undefined);
+      void frameworkOps(bridge).closeWindow().catch(() => undefined);
+    };
+    return <Walkthrough commands={commands} session={new SessionClient(bridge)} onFinish={finish} />;
+  }
   return <Placeholder title={pendingViews[label]} />;
 }
 
@@ -61,6 +76,7 @@ export function startPage(win: Window = window, bridge: NativeBridge = pageBridg
   const label = windowOf(win.location.search);
   if (hasPopoverClass(label)) doc.body.classList.add('window--popover');
   installPageBehaviour(win);
+  stillWhenHidden(doc);
   void watchTheme(bridge);
   installFatalHandlers(bridge, win);
   if (label === 'main') scheduleUpdateChecks(updateService(bridge));

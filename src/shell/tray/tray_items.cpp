@@ -23,7 +23,7 @@ void enable(const std::shared_ptr<fw::MenuItem>& item, bool enabled) {
 }  // namespace
 
 void sync_tray_items(fw::App& app) {
-  const bool ready = signed_in() && onboarding_is_done(app);
+  const bool ready = signed_in(app) && onboarding_is_done(app);
   const bool tracker = ready && tracker_enabled(app);
   auto items = app.state<TrayItems>();
   if (!items) return;

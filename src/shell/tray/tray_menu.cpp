@@ -1,6 +1,7 @@
 #include "src/shell/tray/tray_menu.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "src/shell/popover_placement.h"
@@ -9,6 +10,8 @@
 #include "src/shell/state.h"
 #include "src/shell/tray/tray_icon.h"
 #include "src/shell/tray/tray_items.h"
+#include "src/sleep/sleep.h"
+#include "src/tray_badge/tray_badge.h"
 
 namespace tt::shell {
 namespace {
@@ -45,7 +48,7 @@ void refresh_picker(fw::App& app) {
 
 Status build_tray(fw::App& app) {
   auto menu = app.create_menu(menu_items());
-  if (!menu) return fail(menu.error());
+  if (!menu) return menu.failure();
   app.manage(std::make_shared<TrayItems>(
       TrayItems{(*menu)->item("detach"), (*menu)->item("refresh"), (*menu)->item("add-rule")}));
 
@@ -55,7 +58,7 @@ Status build_tray(fw::App& app) {
   options.icon_is_template = true;
   options.menu_on_left_click = false;
   auto tray = app.create_tray(options);
-  if (!tray) return fail(tray.error());
+  if (!tray) return tray.failure();
   // The desktop's tray hosts open the menu the icon exports on a right click themselves, so the
   // menu stays attached; a left click never opens it.
   (void)(*tray)->set_menu(*menu);
@@ -74,6 +77,11 @@ void on_tray_event(fw::App& app, fw::TrayIcon& tray, const fw::TrayEvent& event)
     return;
   }
   if (event.button != fw::MouseButton::Left) return;
+  // Hosts that give no position inside the item never stop the timer on a guess.
+  if (tray_badge::stop_drawn(app) && tray_badge::hits_stop(app, event.title_hit)) {
+    (void)app.emit("tray-stop", nullptr);
+    return;
+  }
   record_tray_click(app, event.x, event.y);
   toggle(app);
 }
@@ -87,7 +95,13 @@ void on_tray_menu(fw::App& app, const std::string& item_id) {
     (void)app.opener().open_url(std::string(TOVARIN_SERVICE_ORIGIN) + "/docs/desktop");
     return;
   }
-  if (item_id == "quit") app.request_exit(0);
+  if (item_id == "quit") quit(app, [](int status) { std::exit(status); });
+}
+
+void quit(fw::App& app, const std::function<void(int)>& end_process) {
+  if (app.request_exit(0)) return;
+  sleep::stop_running_timer_if(app, sleep::kStopOnQuit);
+  end_process(0);
 }
 
 }  // namespace tt::shell

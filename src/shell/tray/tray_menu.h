@@ -2,6 +2,7 @@
 // The tray icon "main" and its menu: building them at start-up, clicks on the icon, and the
 // actions of the menu items.
 
+#include <functional>
 #include <string>
 
 #include "framework/app.h"
@@ -20,5 +21,9 @@ void on_tray_event(fw::App& app, fw::TrayIcon& tray, const fw::TrayEvent& event)
 
 // The action of one menu item; an unknown id does nothing.
 void on_tray_menu(fw::App& app, const std::string& item_id);
+
+// Requests the exit with status 0; when the request cannot reach the event loop, stops the timer
+// as the exit handling would ("setting:stop_on_quit") and ends the process with `end_process`.
+void quit(fw::App& app, const std::function<void(int)>& end_process);
 
 }  // namespace tt::shell

@@ -41,10 +41,11 @@ export function assertEqual(actual, expected, what) {
 // The application's process whose executable is `binary`: {proc, pid}. The sandbox's /proc is the
 // machine's, so `proc` names it under /proc and `pid` is the number signals take in the sandbox.
 export function applicationProcess(binary) {
+  const sandbox = readlinkSync('/proc/self/ns/pid');
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
+      if (readlinkSync(`/proc/${entry}/exe`) !== binary || readlinkSync(`/proc/${entry}/ns/pid`) !== sandbox) continue;
       const ids = /^NSpid:\s+(.*)$/m.exec(readFileSync(`/proc/${entry}/status`, 'utf8'))[1].trim().split(/\s+/);
       return { proc: `/proc/${entry}`, pid: Number(ids.at(-1)) };
     } catch {

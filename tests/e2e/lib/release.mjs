@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-export const buildDir = process.env.TT_E2E_BUILD_DIR;
+export const buildDir = process.env.TOVARIN_BUILD_DIR;
 export const signingKey = join(buildDir ?? '', 'update-signing', 'minisign.key');
 
 /** Installs the build into `prefix` as a release does (stripped); answers the application folder. */

@@ -41,6 +41,8 @@ export class Driver {
   async request(method, path, body) {
     const response = await fetch(this.base + path, {
       method,
+      // A command that hangs fails the test in time to say which one it was.
+      signal: AbortSignal.timeout(120000),
       headers: body ? { 'content-type': 'application/json' } : {},
       body: body ? JSON.stringify(body) : undefined,
     });

@@ -237,6 +237,7 @@ export function EntryForm(props: EntryFormProps & { services?: FormServices }) {
           />
           <input
             ref={timeField}
+            id="entry-time"
             class="entry-time"
             type="text"
             inputMode="decimal"
@@ -252,6 +253,9 @@ export function EntryForm(props: EntryFormProps & { services?: FormServices }) {
             }}
           />
         </div>
+        <label class="note entry-time-label" for="entry-time">
+          {labels.timeLabel}
+        </label>
         {error && (
           <div class="err" role="alert">
             {error}

@@ -1,35 +1,7 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
-import { nativeCommands } from '../native/commands';
-import { MemoryStore } from './testing/memoryStore';
-import { startsDrag, TimerPopover, type PopoverServices } from './TimerPopover';
-
-const T0 = 1_750_000_000;
-
-function mount(signedIn = true, seed: (store: MemoryStore) => void = () => undefined) {
-  const store = new MemoryStore();
-  seed(store);
-  const b = store.bridge;
-  b.on('oauth_has_session', () => signedIn)
-    .on('window_detached', () => false)
-    .on('cache_get', ({ kind }) => (kind === 'project' ? [{ id: 'p1', label: 'Audit', sub: 'Acme' }] : []))
-    .on('open_welcome', () => null)
-    .on('open_settings', () => null);
-  store.settings.set('onboarding_done', '1');
-  let ids = 0;
-  const services: PopoverServices = {
-    bridge: b,
-    commands: nativeCommands(b),
-    session: { hasSession: async () => signedIn, announceSessionChanged: async () => undefined },
-    syncStatus: async () => ({ offline: false, pending: 0, conflicts: [] }),
-    refreshPickerNow: async () => true,
-    now: () => T0,
-    today: () => '2025-06-15',
-    newId: () => `01N${++ids}`,
-  };
-  render(<TimerPopover services={services} />);
-  return store;
-}
+import { mount, T0 } from './testing/mountPopover';
+import { startsDrag } from './TimerPopover';
 
 afterEach(cleanup);
 

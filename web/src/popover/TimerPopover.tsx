@@ -1,7 +1,7 @@
 // The popover `main`: the running timer or timers, the sync note and conflicts, the week, and the
 // popover's side of the entry-form protocol. Every write goes through the controller.
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { errorText, subscribe, type NativeBridge } from '../native/bridge';
 import type { Commands } from '../native/commands';
 import type { CacheRow, Entry } from '../native/types';
@@ -11,8 +11,14 @@ import { entryClose, entrySave, entrySaved } from '../shell/entryChannel';
 import { weekDays } from '../util/calendar';
 import { formatHours } from '../util/duration';
 import { isMac, isTextField, undoChord } from '../util/keyboard';
+import type { AutotrackerRuntime } from '../autotracker/runtime';
+import { usePopoverRuntime } from '../autotracker/usePopoverRuntime';
+import type { Clock } from '../autotracker/clock';
+import { startClock } from './clock';
+import { clockTexts, useDrawnState } from './drawnState';
 import { TimerController, type TimerState } from './timerController';
 import { WeekView } from './WeekView';
+import { useWeekMenus, type WeekMenuServices } from './weekMenus';
 import { emptyLookups, entryRows, liveDayTotals, lookupsOf, type Lookups } from './weekModel';
 import './popover.css';
 
@@ -22,7 +28,7 @@ export interface SyncView {
   conflicts: Entry[];
 }
 
-export interface PopoverServices {
+export interface PopoverServices extends WeekMenuServices {
   bridge: NativeBridge;
   commands: Commands;
   session: Pick<SessionClient, 'hasSession' | 'announceSessionChanged'>;
@@ -35,11 +41,14 @@ export interface PopoverServices {
   newId(): string;
   /** Starts the repeating pass timer; the returned function re-arms it for focus and timer state. */
   passTimer?(onTick: () => void): { update(focused: boolean, primaryRunning: boolean): void; stop(): void };
+  /** The watchers' clock and timers (the window's by default). */
+  clock?: Clock;
 }
 
 const startSync: SyncView = { offline: false, pending: 0, conflicts: [] };
 
-function useController(s: PopoverServices, onSignedOut: () => void) {
+function useController(s: PopoverServices, onSignedOut: () => void, textsOf: (state: TimerState) => string) {
+  const watchers = useRef<AutotrackerRuntime | null>(null);
   const controller = useMemo(
     () =>
       new TimerController({
@@ -49,12 +58,11 @@ function useController(s: PopoverServices, onSignedOut: () => void) {
         newId: s.newId,
         syncStatus: s.syncStatus,
         onSignedOut,
+        clearIdleKept: () => watchers.current?.clearIdleKept(),
       }),
     [],
   );
-  const [state, setState] = useState<TimerState>(controller.state);
-  useEffect(() => controller.subscribe(setState), [controller]);
-  return [controller, state] as const;
+  return [controller, useDrawnState(controller, textsOf), watchers] as const;
 }
 
 /** A press on the card's background (no control, not the entry list) drags the window. */
@@ -82,6 +90,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const [offlineRefresh, setOfflineRefresh] = useState(false);
   const [lookups, setLookups] = useState<Lookups>(emptyLookups);
   const [week, setWeek] = useState<Map<string, Entry[]>>(new Map());
+  const weekRef = useRef(week);
+  weekRef.current = week;
   const appRef = useRef<HTMLElement>(null);
 
   const signOut = useCallback(() => {
@@ -89,11 +99,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setSignedIn(false);
     void s.session.announceSessionChanged().catch(() => undefined);
   }, []);
-  const [controller, state] = useController(s, () => signOut());
+  const [controller, state, watchers] = useController(s, () => signOut(), (st) => clockTexts(st, weekRef.current));
+  const runtime = usePopoverRuntime(s, controller, signedIn, watchers);
 
   const readSettings = useCallback(async () => {
     const onboarding = await s.commands.settingGet('onboarding_done').catch(() => null);
     setOnboarded(onboarding === '1');
+    void runtime.readSnapshot();
   }, []);
   const readSession = useCallback(async () => {
     await readSettings();
@@ -176,15 +188,13 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     window.addEventListener('focus', gained);
     window.addEventListener('blur', lost);
     window.addEventListener('resize', sized);
-    const clock = setInterval(() => controller.tick(), 1000);
-    const day = setInterval(() => controller.rollover(), 60_000);
+    const stopClock = startClock(controller);
     if (document.visibilityState === 'visible') restartEntrance(appRef.current);
     return () => {
       window.removeEventListener('focus', gained);
       window.removeEventListener('blur', lost);
       window.removeEventListener('resize', sized);
-      clearInterval(clock);
-      clearInterval(day);
+      stopClock();
     };
   }, []);
 
@@ -204,7 +214,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     void controller.syncAndReload();
   }, [signedIn]);
 
-  const primaryRunning = state.primary != null;
+  // Followed while hidden too: the pass interval does not wait for the popover to draw.
+  const [primaryRunning, setPrimaryRunning] = useState(() => controller.state.primary != null);
+  useEffect(() => controller.subscribe((st) => setPrimaryRunning(st.primary != null)), [controller]);
   const passTimerRef = useRef<{ update(f: boolean, p: boolean): void } | null>(null);
   useEffect(() => {
     if (!signedIn || !s.passTimer) return;
@@ -231,7 +243,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     };
   }, [signedIn, state.reloads]);
 
-  useEffect(() => {
+  // Asked for before the next paint rather than after it: browsing a week waits one frame less.
+  useLayoutEffect(() => {
     if (!signedIn) return;
     let live = true;
     const days = weekDays(state.weekAnchor);
@@ -252,6 +265,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const totals = liveDayTotals(liveWeek, running, state.now);
   const rows = entryRows(liveWeek.get(state.selectedDay) ?? [], lookups, state.now);
   const projectName = (id: string) => lookups.projects.get(id)?.label ?? id;
+  const { weekProps, menus } = useWeekMenus(s, controller, state, lookups);
 
   const appClass = ['app', detached ? 'app--detached' : 'app--anchored', framed ? 'app--framed' : '']
     .filter(Boolean)
@@ -333,7 +347,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
             onEdit={(row) => controller.setOpenForm({ day: row.entry.spent_on, entry: row.entry, seed: null })}
             onAdd={() => controller.setOpenForm({ day: state.selectedDay, entry: null, seed: null })}
             onSettings={() => void s.commands.openSettings().catch(() => undefined)}
+            {...weekProps}
           />
+          {menus}
         </>
       )}
       {signedIn === false && (

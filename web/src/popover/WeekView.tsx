@@ -18,6 +18,11 @@ export interface WeekViewProps {
   onEdit(row: EntryRow): void;
   onAdd(): void;
   onSettings(): void;
+  presetCount: number;
+  onPresets(button: DOMRect): void;
+  onEntryMenu(row: EntryRow, x: number, y: number): void;
+  /** The week report of the anchor's week, while it is offered. */
+  summary?: { busy: boolean; run(): void } | null;
 }
 
 export function WeekView(p: WeekViewProps) {
@@ -30,6 +35,11 @@ export function WeekView(p: WeekViewProps) {
       <div class="week-top">
         <div class="week-date">{dayLabel(p.selectedDay, p.today)}</div>
         <div class="week-total note">{formatHours(weekTotal)} this week</div>
+        {p.summary && (
+          <button type="button" class="small" disabled={p.summary.busy} onClick={p.summary.run}>
+            {p.summary.busy ? 'Generating…' : 'Summary'}
+          </button>
+        )}
         <button type="button" class={`small${onToday ? ' dim' : ''}`} onClick={() => p.onWeek(p.today, p.today)}>
           Today
         </button>
@@ -48,7 +58,7 @@ export function WeekView(p: WeekViewProps) {
             onClick={() => p.onSelectDay(day)}
           >
             <span class={`week-letter${day === p.today ? ' week-letter--today' : ''}`}>{letters[i]}</span>
-            <span class="week-hours">{formatHours(p.totals.get(day) ?? 0)}</span>
+            <DayHours seconds={p.totals.get(day) ?? 0} />
           </button>
         ))}
         <button type="button" class="week-arrow" aria-label="Next week" onClick={() => move(7)}>
@@ -66,6 +76,10 @@ export function WeekView(p: WeekViewProps) {
               key={row.id}
               class={`week-row${row.running ? ' week-row--running' : ''}`}
               onDblClick={() => !row.locked && p.onEdit(row)}
+              onContextMenu={(e) => {
+                e.preventDefault();
+                if (!row.locked) p.onEntryMenu(row, e.clientX, e.clientY);
+              }}
             >
               <div class="week-main">
                 {row.company && <div class="week-company">{row.company}</div>}
@@ -104,6 +118,12 @@ export function WeekView(p: WeekViewProps) {
         <button type="button" class="primary" onClick={p.onAdd}>
           + Add
         </button>
+        <button
+          type="button"
+          onClick={(e) => p.onPresets((e.currentTarget as HTMLElement).getBoundingClientRect())}
+        >
+          Presets{p.presetCount > 0 ? ` (${p.presetCount})` : ''} ▾
+        </button>
         <span class="spacer" />
         <button type="button" class="icon" aria-label="Settings" onClick={p.onSettings}>
           ⚙
@@ -111,4 +131,10 @@ export function WeekView(p: WeekViewProps) {
       </div>
     </section>
   );
+}
+
+/** A day's total; long totals take a narrower size so that 9999.00 still fits its day. */
+function DayHours({ seconds }: { seconds: number }) {
+  const text = formatHours(seconds);
+  return <span class={`week-hours${text.length > 5 ? ' week-hours--long' : ''}`}>{text}</span>;
 }

@@ -411,6 +411,11 @@ export class TimerController {
     await this.reloadRunning();
   }
 
+  /** A failure of a write made on the popover's behalf shows in its error line. */
+  showError(text: string): void {
+    this.set({ error: text });
+  }
+
   /** Nobody is signed in: the sync view returns to its start. */
   resetSync(): void {
     this.set({ sync: null });

@@ -1,7 +1,7 @@
 // The picker answer turned into the six kinds of the picker cache.
+import type { Commands } from '../native/commands';
 import type { CacheKind, CacheRow } from '../native/types';
 import { BadAnswerError } from './api';
-import type { SyncStore } from './engine';
 
 type Item = Record<string, unknown>;
 
@@ -27,8 +27,11 @@ function optionalField(item: Item, name: string, what: string): string {
 const rows = (items: Item[], what: string, label: string, sub: (item: Item) => string): CacheRow[] =>
   items.map((item) => ({ id: field(item, 'id', what), label: field(item, label, what), sub: sub(item) }));
 
+/** The two store commands the picker writes through. */
+export type PickerStore = Pick<Commands, 'cachePut' | 'setAccountAllowsParallel'>;
+
 /** Builds every kind first, so an unreadable answer changes no kind, then replaces them in order. */
-export async function storePicker(store: Pick<SyncStore, 'cachePut' | 'setAccountAllowsParallel'>, answer: Item) {
+export async function storePicker(store: PickerStore, answer: Item) {
   const byProject = answer.activities_by_project;
   if (byProject !== undefined && byProject !== null && (typeof byProject !== 'object' || Array.isArray(byProject))) {
     throw new BadAnswerError('The service sent project activities that are not an object.');

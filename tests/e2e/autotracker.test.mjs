@@ -1,0 +1,83 @@
+// The autotracker on the real sampler: rules on window titles start a timer when the window comes
+// to the front and hand over to another rule's window; enough activity no rule covers brings a
+// suggestion. The entries reach the service once each with their seconds. Runs in a network
+// namespace of its own, so the service listens on the application's default origin.
+import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+import { localDay, running, signIn } from './lib/session.mjs';
+import { startSignInWorld } from './lib/signed-in-world.mjs';
+import { closingWindows, front, insertActivity, samplerSeconds, saveRule, startWindowManager, useSettings } from './lib/tracking.mjs';
+import { waitFor } from './lib/webdriver.mjs';
+
+export const args = ['--automation'];
+
+const service = await startSignInWorld();
+startWindowManager();
+
+const minimumSeconds = 2;
+const recording = { activity_enabled: '1', activity_detail: 'titles', tracker_enabled: '1' };
+
+async function runningFor(driver, project) {
+  return waitFor(async () => (await running(driver)).find((e) => e.project_id === project) ?? null, 30000, `a timer for ${project}`);
+}
+
+export const tests = [
+  {
+    name: 'a rule on a window title starts its timer, and another window’s rule takes over',
+    run: closingWindows(async ({ driver, home }) => {
+      await signIn(driver, home);
+      await saveRule(driver, { id: 'R1', term: 'alpha board', project_id: 'P1', position: 0 });
+      await saveRule(driver, { id: 'R2', term: 'beta board', project_id: 'P2', position: 1 });
+      await useSettings(driver, { ...recording, tracker_min_seconds: String(minimumSeconds) });
+
+      const alphaAt = await front('Alpha board');
+      const first = await runningFor(driver, 'P1');
+      const late = first.started_at - alphaAt;
+      assert(late <= samplerSeconds + minimumSeconds + 1, `the timer started ${late} s after the window came to the front`);
+
+      const betaAt = await front('Beta board');
+      const second = await runningFor(driver, 'P2');
+      assert(second.started_at - betaAt <= samplerSeconds + minimumSeconds + 1, 'the second timer started in time');
+      assertEqual((await running(driver)).map((e) => e.project_id), ['P2'], 'only the second timer runs');
+
+      await openWindow(driver, 'index.html');
+      // The popover draws only while it shows, as it does for a person who opens it from the tray.
+      if (await driver.execute('return document.hidden;')) await invoke(driver, 'toggle_window');
+      await waitFor(() => driver.execute("const b = document.querySelector('.timer-stop'); if (b) b.click(); return !!b;"), 20000, 'the stop button');
+      await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
+      const day = await localDay(driver);
+      const local = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.filter((e) => !e.deleted);
+      assertEqual(local.map((e) => e.project_id).sort(), ['P1', 'P2'], 'one local entry per rule');
+      const one = local.find((e) => e.project_id === 'P1');
+      assertEqual(one.ended_at, second.started_at, 'the first timer ends where the second begins');
+      for (const entry of local) assertEqual(entry.seconds, entry.ended_at - entry.started_at, `seconds of ${entry.project_id}`);
+      await waitFor(
+        async () => local.every((e) => service.list().filter((s) => s.client_ref === e.id && s.seconds === e.seconds).length === 1),
+        30000,
+        'each entry once on the service with its seconds',
+      );
+      assertEqual(service.list().filter((s) => local.some((e) => e.id === s.client_ref)).length, 2, 'copies on the service');
+    }),
+  },
+  {
+    name: 'enough activity that no rule covers brings a rule suggestion',
+    run: closingWindows(async ({ driver, home }) => {
+      await openWindow(driver, 'index.html');
+      // Three visits of five minutes to one application today, ten minutes apart.
+      const [from, to] = await driver.execute(`const d = new Date(); d.setHours(0, 0, 0, 0);
+        const next = new Date(d); next.setDate(d.getDate() + 1);
+        return [d.getTime() / 1000, next.getTime() / 1000];`);
+      const now = Math.floor(Date.now() / 1000);
+      const start = now - 3600 >= from ? now - 3600 : now + 60;
+      assert(start + 1500 < to, 'the visits fit into today');
+      insertActivity(home, [0, 1, 2].map((i) => ({ app_key: 'ledger', app: 'Ledger', started_at: start + i * 900, ended_at: start + i * 900 + 300 })));
+      await useSettings(driver, recording);
+      await front('Plain window');
+      const snoozed = await waitFor(async () => {
+        const text = (await invoke(driver, 'setting_get', { key: 'suggest_snoozed' })).value;
+        return text && JSON.parse(text).find((s) => s.key === 'app:ledger');
+      }, 30000, 'the suggestion for Ledger');
+      assertEqual(snoozed.times, 1, 'snoozed once');
+      assert(snoozed.until >= now + 86_400, `snoozed for a day: ${snoozed.until}`);
+    }),
+  },
+];
