@@ -75,6 +75,19 @@ export const tests = [
         pages.push(await driver.execute('return location.search;'));
       }
       assert(!pages.includes('?window=update'), `no update window: ${pages}`);
+      // The settings window's Updates row says so when asked.
+      await openWindow(driver, 'index.html');
+      assertEqual((await invoke(driver, 'open_settings')).ok, true, 'open_settings');
+      await openWindow(driver, 'index.html?window=settings');
+      await click(driver, 'button[role="tab"]', 'General', 'the General tab');
+      await click(driver, 'button', 'Check for Updates', 'Check for Updates');
+      await waitFor(async () => (await text(driver)).includes('You\u2019re up to date.'), 20000, 'the up-to-date note');
+      assert((await text(driver)).includes('Tovarin Time v1.0.45 \u2014 checked when the app starts'), 'the version note');
+      await driver.execute("document.querySelector('.updates-row').scrollIntoView({ block: 'center' });");
+      for (const theme of ['light', 'dark']) {
+        await useTheme(driver, theme);
+        await screenshot(driver, `updates-row-${theme}.png`);
+      }
     },
   },
   {
@@ -162,6 +175,17 @@ export const tests = [
       const shown = await text(driver);
       assert(shown.includes('does not match'), shown);
       assertEqual(versionOf(), before, 'the installed version stays');
+      // The settings window's row shows the same release with its panel.
+      await openWindow(driver, 'index.html');
+      assertEqual((await invoke(driver, 'open_settings')).ok, true, 'open_settings');
+      await openWindow(driver, 'index.html?window=settings');
+      await click(driver, 'button[role="tab"]', 'General', 'the General tab');
+      await waitFor(async () => (await text(driver)).includes('Update available \u2014 1.0.99'), 20000, 'the row\u2019s panel');
+      await driver.execute("document.querySelector('.updates-panel').scrollIntoView({ block: 'center' });");
+      for (const theme of ['light', 'dark']) {
+        await useTheme(driver, theme);
+        await screenshot(driver, `updates-row-offer-${theme}.png`);
+      }
     },
   },
 ];
