@@ -4,6 +4,7 @@
 import { createHash, randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
 import { pathToFileURL } from 'node:url';
+import { Releases } from './releases.mjs';
 import { readState, writeState } from './state-file.mjs';
 
 export const clientId = 'tovarin-desktop';
@@ -104,7 +105,7 @@ export class FakeService {
     this.denySignIn = false;
     this.lastStamp = 0;
     this.nextEntry = 1;
-    this.update = null;
+    this.releases = new Releases();
   }
 
   /** What outlasts a restart: the account, live tokens, entries, idempotency answers, counters. */
@@ -306,6 +307,7 @@ export class FakeService {
       res.writeHead(302, { ...corsHeaders, location: body.__redirect }).end();
       return;
     }
+    if (typeof body === 'object' && body.__send) return void body.__send(res);
     if (typeof body === 'object' && body.__html) {
       res.writeHead(status, { ...corsHeaders, 'content-type': 'text/html; charset=utf-8' }).end(body.__html);
       return;
@@ -321,7 +323,8 @@ export class FakeService {
     if (path === '/docs/desktop' || path === '/download') {
       return [200, { __html: `<!doctype html><title>Tovarin Time</title><h1>${path}</h1>` }];
     }
-    if (path.startsWith('/api/desktop/updates/')) return this.update ? [200, this.update] : [204, null];
+    const release = this.releases.route(method, url, raw, record);
+    if (release) return release;
     if (!path.startsWith('/api/v1/time/')) throw new HttpError(404, 'Not found.');
     this.authorise(record.authorization);
     const rest = path.slice('/api/v1/time'.length);
