@@ -15,6 +15,7 @@
 #include "platform/linux/native.h"
 #include "src/commands/dispatch.h"
 #include "src/crash/client.h"
+#include "src/notify/notify.h"
 #include "src/shell/second_launch.h"
 #include "src/shell/setup.h"
 #include "src/shell/window_events.h"
@@ -62,6 +63,21 @@ std::optional<Result<fw::Context>> context_on_big_stack() {
   return std::move(job.context);
 }
 
+// The window list the bubbles' full-screen test reads.
+void register_screen_windows(fw::App& app) {
+  auto windows = std::make_shared<notify::ScreenWindows>();
+  windows->list = []() -> std::optional<std::vector<notify::ScreenWindow>> {
+    auto stacked = platform::native::stacked_windows();
+    if (!stacked) return std::nullopt;
+    std::vector<notify::ScreenWindow> list;
+    for (const auto& w : *stacked)
+      list.push_back({static_cast<double>(w.x), static_cast<double>(w.y), static_cast<double>(w.width),
+                      static_cast<double>(w.height), w.ordinary});
+    return list;
+  };
+  app.manage(std::move(windows));
+}
+
 }  // namespace
 
 int run_desktop(int argc, char** argv) {
@@ -85,6 +101,7 @@ int run_desktop(int argc, char** argv) {
                    version = builder.context.info.version, crash_reports](fw::App& app) {
     if (crash_reports) crash_reports->claim_signals();
     update::register_updater(app, endpoints, key, version);
+    register_screen_windows(app);
     return shell::setup(app, platform::native::backends());
   };
   builder.exit_requested = [crash_reports](fw::App& app) {
