@@ -24,12 +24,12 @@ import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
-  if (label === 'notify') return <BubbleStack bridge={bridge} />;
   if (label === 'update') return <UpdateView bridge={bridge} />;
+  if (label === 'notify') return <BubbleStack bridge={bridge} />;
   if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
   if (label === 'welcome') return <WelcomeView session={new SessionClient(bridge)} />;
+  // The walkthrough (`getstarted`): finishing lands on the popover, where the week it talks about is.
   const commands = nativeCommands(bridge);
-  // `getstarted`: finishing lands on the popover, where the week the walkthrough talks about is.
   const finish = () => {
     void commands.showTimerWindow().catch(() => undefined);
     void frameworkOps(bridge).closeWindow().catch(() => undefined);
