@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/glib_support.h"
 #include "framework/gtk/gtk_app.h"
 
 namespace tt::fw::gtk {
@@ -43,13 +44,8 @@ const char* kItemXml = R"xml(<node>
   </interface>
 </node>)xml";
 
-// GObject handles held by the tray's objects.
 template <typename T>
-struct Unref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref<T>>;
+using Owned = GObjectPtr<T>;
 
 // A menu widget is destroyed (taking its items with it) before its last reference goes.
 struct DestroyWidget {
