@@ -216,6 +216,7 @@ export const tests = [
       await waitFor(async () => Number((await invoke(driver, 'sync_cursor')).value) >= triage.updated_at, 20000, 'the pull past it');
       assertEqual((await entriesOf(driver, today)).find((e) => e.notes === 'Bug triage').started_at, triageStart, 'the local start');
       assert(Number(await rowHours(driver, 'Bug triage')) >= 0.41, 'the running row shows its 25 minutes');
+      await screenshot(driver, 'week-running-synced.png');
       await bothThemes(driver, 'week-running');
       await click(driver, 'button[aria-label="Previous week"]', null, 'the previous week');
       await waitFor(async () => (await rowNotes(driver)).includes('Quarterly report'), 10000, 'last week’s entry');
