@@ -139,7 +139,9 @@ Status GtkApp::invoke_blocking(std::function<void()> task) {
     return {};
   }
   auto call = std::make_shared<BlockingCall>();
-  auto guard = std::make_shared<DropGuard>(DropGuard{call});
+  // Built in place: a temporary guard would finish the call as dropped when it goes.
+  auto guard = std::make_shared<DropGuard>();
+  guard->call = call;
   {
     std::lock_guard lock(tasks_mutex_);
     if (loop_ended_) return fail("The event loop has ended.");

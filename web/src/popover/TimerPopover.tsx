@@ -87,7 +87,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const [framed, setFramed] = useState(false);
   const [focused, setFocused] = useState(() => document.hasFocus());
   const [refreshing, setRefreshing] = useState(false);
-  const [offlineRefresh, setOfflineRefresh] = useState(false);
+  // The sync view a forced refresh failed against: the note says offline until a pass replaces it.
+  const [offlineAgainst, setOfflineAgainst] = useState<{ view: unknown } | null>(null);
   const [lookups, setLookups] = useState<Lookups>(emptyLookups);
   const [week, setWeek] = useState<Map<string, Entry[]>>(new Map());
   const weekRef = useRef(week);
@@ -155,7 +156,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setRefreshing(true);
     const ok = await s.refreshPickerNow().catch(() => false);
     if (ok) await controller.reloadRunning();
-    setOfflineRefresh(!ok);
+    setOfflineAgainst(ok ? null : { view: controller.state.sync });
     setRefreshing(false);
   };
 
@@ -328,7 +329,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
       {signedIn && onboarded && (
         <>
           {s.conflicts?.(
-            offlineRefresh ? { ...((state.sync as SyncView) ?? startSync), offline: true } : ((state.sync as SyncView) ?? startSync),
+            offlineAgainst?.view === state.sync
+              ? { ...((state.sync as SyncView) ?? startSync), offline: true }
+              : ((state.sync as SyncView) ?? startSync),
             () => void controller.syncAndReload(),
           )}
           <WeekView
