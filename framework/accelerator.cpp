@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -75,7 +76,52 @@ const std::map<std::string, std::string>& key_names() {
   return keys;
 }
 
+std::map<std::string, std::string> build_xkb_names() {
+  std::map<std::string, std::string> names;
+  auto row = [&names](const char* codes[], int count, char letter, int first) {
+    for (int i = 0; i < count; ++i) {
+      char name[5];
+      std::snprintf(name, sizeof name, "A%c%02d", letter, first + i);
+      names[codes[i]] = name;
+    }
+  };
+  const char* e[] = {"Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9",
+                     "Digit0", "Minus", "Equal"};
+  const char* d[] = {"KeyQ", "KeyW", "KeyE", "KeyR", "KeyT", "KeyY", "KeyU", "KeyI", "KeyO", "KeyP",
+                     "BracketLeft", "BracketRight"};
+  const char* c[] = {"KeyA", "KeyS", "KeyD", "KeyF", "KeyG", "KeyH", "KeyJ", "KeyK", "KeyL", "Semicolon", "Quote"};
+  const char* b[] = {"KeyZ", "KeyX", "KeyC", "KeyV", "KeyB", "KeyN", "KeyM", "Comma", "Period", "Slash"};
+  row(e, 12, 'E', 1);
+  row(d, 12, 'D', 1);
+  row(c, 11, 'C', 1);
+  row(b, 10, 'B', 1);
+  for (int f = 1; f <= 24; ++f) {
+    char name[5];
+    std::snprintf(name, sizeof name, "FK%02d", f);
+    names["F" + std::to_string(f)] = name;
+  }
+  for (int n = 0; n <= 9; ++n) names["Numpad" + std::to_string(n)] = "KP" + std::to_string(n);
+  const std::pair<const char*, const char*> fixed[] = {
+      {"Backquote", "TLDE"}, {"Backslash", "BKSL"}, {"Backspace", "BKSP"}, {"Tab", "TAB"}, {"CapsLock", "CAPS"},
+      {"Enter", "RTRN"}, {"Space", "SPCE"}, {"Escape", "ESC"}, {"Insert", "INS"}, {"Delete", "DELE"},
+      {"Home", "HOME"}, {"End", "END"}, {"PageUp", "PGUP"}, {"PageDown", "PGDN"}, {"ArrowUp", "UP"},
+      {"ArrowDown", "DOWN"}, {"ArrowLeft", "LEFT"}, {"ArrowRight", "RGHT"}, {"PrintScreen", "PRSC"},
+      {"ScrollLock", "SCLK"}, {"Pause", "PAUS"}, {"NumLock", "NMLK"}, {"NumpadAdd", "KPAD"},
+      {"NumpadSubtract", "KPSU"}, {"NumpadMultiply", "KPMU"}, {"NumpadDivide", "KPDV"}, {"NumpadDecimal", "KPDL"},
+      {"NumpadEnter", "KPEN"}, {"NumpadEqual", "KPEQ"},
+  };
+  for (const auto& [code, name] : fixed) names[code] = name;
+  return names;
+}
+
 }  // namespace
+
+std::optional<std::string> xkb_key_name(const std::string& code) {
+  static const auto names = build_xkb_names();
+  auto it = names.find(code);
+  if (it == names.end()) return std::nullopt;
+  return it->second;
+}
 
 Result<Accelerator> parse_accelerator(const std::string& text) {
   std::vector<std::string> tokens;

@@ -3,6 +3,7 @@
 // last; case and blanks around tokens are ignored.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/result.h"
@@ -19,5 +20,9 @@ struct Accelerator {
 
 // CmdOrCtrl (and the other Command spellings) mean Ctrl on this platform; Super is its own key.
 Result<Accelerator> parse_accelerator(const std::string& text);
+
+// The XKB name of the physical key a W3C code names ("KeyT" is "AD05", "Digit1" "AE01"), so a
+// shortcut grabs the same key on every layout. None for keys without a fixed place (media keys).
+std::optional<std::string> xkb_key_name(const std::string& code);
 
 }  // namespace tt::fw

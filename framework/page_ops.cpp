@@ -78,6 +78,8 @@ const std::map<std::string, Operation>& operations() {
        [](App& app, Invoke& call, const PageHooks&) { on_window(app, call, [](Window& w) { return w.is_focused(); }); }},
       {"window.is_visible",
        [](App& app, Invoke& call, const PageHooks&) { on_window(app, call, [](Window& w) { return w.is_visible(); }); }},
+      {"window.start_dragging",
+       [](App& app, Invoke& call, const PageHooks&) { on_window(app, call, [](Window& w) { return w.start_dragging(); }); }},
       {"window.set_title",
        [](App& app, Invoke& call, const PageHooks&) {
          auto title = text_arg(call.args, "title");

@@ -92,6 +92,8 @@ class Window {
   virtual Status set_decorations(bool decorated) = 0;
   // Makes `child` a child window kept above this one and moving with it; the user cannot move it.
   virtual Status attach_child(Window& child) = 0;
+  // Hands the held primary button to the window manager, which moves the window with the pointer.
+  virtual Status start_dragging() = 0;
 };
 
 }  // namespace tt::fw

@@ -13,6 +13,7 @@
 #include "framework/run.h"
 #include "platform/linux/native.h"
 #include "src/commands/dispatch.h"
+#include "src/notify/notify.h"
 #include "src/shell/second_launch.h"
 #include "src/shell/setup.h"
 #include "src/shell/window_events.h"
@@ -46,6 +47,21 @@ std::optional<Result<fw::Context>> context_on_big_stack() {
   return std::move(job.context);
 }
 
+// The window list the bubbles' full-screen test reads.
+void register_screen_windows(fw::App& app) {
+  auto windows = std::make_shared<notify::ScreenWindows>();
+  windows->list = []() -> std::optional<std::vector<notify::ScreenWindow>> {
+    auto stacked = platform::native::stacked_windows();
+    if (!stacked) return std::nullopt;
+    std::vector<notify::ScreenWindow> list;
+    for (const auto& w : *stacked)
+      list.push_back({static_cast<double>(w.x), static_cast<double>(w.y), static_cast<double>(w.width),
+                      static_cast<double>(w.height), w.ordinary});
+    return list;
+  };
+  app.manage(std::move(windows));
+}
+
 }  // namespace
 
 int run_desktop(int argc, char** argv) {
@@ -63,7 +79,10 @@ int run_desktop(int argc, char** argv) {
     if (arg == "--automation") builder.automation = true;
   builder.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
   builder.window_events = shell::on_window_event;
-  builder.setup = [](fw::App& app) { return shell::setup(app, platform::native::backends()); };
+  builder.setup = [](fw::App& app) {
+    register_screen_windows(app);
+    return shell::setup(app, platform::native::backends());
+  };
   builder.exit_requested = shell::on_exit_request;
   builder.second_instance = shell::on_second_launch;
   return fw::run(std::move(builder));

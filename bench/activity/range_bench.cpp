@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/db/activity.h"
 
@@ -84,6 +85,12 @@ void BM_activity_for_range(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+const char* const kStoreStatement =
+    "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
+    "WHERE ended_at > ?1 AND started_at < ?2 "
+    "AND started_at > ?1 - (SELECT COALESCE(MAX(ended_at - started_at), 0) FROM activity) "
+    "ORDER BY started_at";
+
 // Steps every row and reads each column, as a reader of the rows must.
 void run_bare(benchmark::State& state, const char* sql) {
   auto held = store().db->lock();
@@ -109,12 +116,32 @@ void run_bare(benchmark::State& state, const char* sql) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The store's statement, each row copied into an ActivityRow as any reader that keeps the rows must.
+void BM_store_statement_bare_copied(benchmark::State& state) {
+  auto held = store().db->lock();
+  sqlite3* handle = held->connection().handle();
+  sqlite3_stmt* stmt = nullptr;
+  check(sqlite3_prepare_v3(handle, kStoreStatement, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr), handle);
+  auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)); };
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(stmt, 1, range_from(state));
+    sqlite3_bind_int64(stmt, 2, range_to(state));
+    std::vector<ActivityRow> out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      out.push_back({sqlite3_column_int64(stmt, 0), text(1), text(2), text(3), text(4), sqlite3_column_int64(stmt, 5),
+                     sqlite3_column_int64(stmt, 6), sqlite3_column_int64(stmt, 7), sqlite3_column_int64(stmt, 8)});
+    }
+    sqlite3_reset(stmt);
+    rows = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  sqlite3_finalize(stmt);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_store_statement_bare(benchmark::State& state) {
-  run_bare(state,
-           "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
-           "WHERE ended_at > ?1 AND started_at < ?2 "
-           "AND started_at > ?1 - (SELECT COALESCE(MAX(ended_at - started_at), 0) FROM activity) "
-           "ORDER BY started_at");
+  run_bare(state, kStoreStatement);
 }
 
 void BM_overlap_statement_bare(benchmark::State& state) {
@@ -132,6 +159,7 @@ void ranges(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_activity_for_range)->Apply(ranges);
 BENCHMARK(BM_store_statement_bare)->Apply(ranges);
+BENCHMARK(BM_store_statement_bare_copied)->Apply(ranges);
 BENCHMARK(BM_overlap_statement_bare)->Apply(ranges);
 
 }  // namespace

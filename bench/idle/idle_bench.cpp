@@ -61,8 +61,8 @@ void end_tree(pid_t root) {
 
 enum class State { SignedOut, SignedIn, TimerRunning };
 
-// What a signed-in user has stored: the walkthrough done, one project, and for TimerRunning a
-// timer started a minute ago. Done in one automated launch, which then ends.
+// What a signed-in user has stored: the walkthrough done, and for TimerRunning a timer on one of
+// the service's projects started a minute ago. Done in one automated launch, which then ends.
 Status prepare_store(State state) {
   auto started = WebDriver::start(binary, {"--automation"});
   if (!started) return started.failure();
@@ -73,12 +73,10 @@ Status prepare_store(State state) {
     const b = window.nativeBridge;
     const d = new Date();
     const day = d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-    const timer = { id: '01JBENCHIDLETIMER000000000', project_id: 'p1', activity_id: null, task_id: null, ticket_id: null,
+    const timer = { id: '01JBENCHIDLETIMER000000000', project_id: 'P1', activity_id: null, task_id: null, ticket_id: null,
       spent_on: day, started_at: Math.floor(Date.now() / 1000) - 60, ended_at: null, parallel: 0, notes: '' };
-    Promise.all([
-      b.invoke('setting_set', { key: 'onboarding_done', value: '1' }),
-      b.invoke('cache_put', { kind: 'project', rows: [{ id: 'p1', label: 'Benchmark', sub: 'Tovarin' }] }),
-    ]).then(() => (arguments[0] ? b.invoke('entry_save', { entry: timer }) : null))
+    b.invoke('setting_set', { key: 'onboarding_done', value: '1' })
+      .then(() => (arguments[0] ? b.invoke('entry_save', { entry: timer }) : null))
       .then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));)",
                                       Json::array({state == State::TimerRunning}));
   if (!answer || !answer->value("ok", false)) return fail(answer ? answer->dump() : answer.error());
@@ -125,6 +123,8 @@ void measure(benchmark::State& bench, State state) {
     if (app <= 0 || idle <= 0) return bench.SkipWithError("could not start the processes");
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
     const Sample app_start = sample(app), idle_start = sample(idle);
+    const auto processes_start = cpu_seconds_by_process(process_tree(app));
+    const auto uss_start = uss_mib_by_process(process_tree(app));
     const auto threads_start = cpu_seconds_by_thread(process_tree(app));
     const auto t0 = Clock::now();
     double app_uss_max = app_start.uss;
@@ -138,6 +138,8 @@ void measure(benchmark::State& bench, State state) {
       app_uss_max = std::max(app_uss_max, app_end.uss);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto processes_end = cpu_seconds_by_process(process_tree(app));
+    const auto uss_end = uss_mib_by_process(process_tree(app));
     const auto threads_end = cpu_seconds_by_thread(process_tree(app));
     end_tree(app);
     end_tree(idle);
@@ -148,12 +150,19 @@ void measure(benchmark::State& bench, State state) {
     bench.counters["app_uss_growth_MiB"] = app_end.uss - app_start.uss;
     bench.counters["app_uss_peak_growth_MiB"] = app_uss_max - app_start.uss;
     bench.counters["idle_uss_growth_MiB"] = idle_end.uss - idle_start.uss;
-    // Where the time went, by process and thread (threads that started within the span count whole).
-    for (const auto& [name, cpu] : threads_end) {
-      auto before = threads_start.find(name);
-      const double pct = 100 * (cpu - (before == threads_start.end() ? 0 : before->second)) / wall;
-      if (pct > 0) bench.counters["cpu_pct " + name] = pct;
-    }
+    // Where the time went, by process and by thread (threads that started within the span count
+    // whole; those that ended count only in their process).
+    auto report = [&](const std::map<std::string, double>& start, const std::map<std::string, double>& end) {
+      for (const auto& [name, cpu] : end) {
+        auto before = start.find(name);
+        const double pct = 100 * (cpu - (before == start.end() ? 0 : before->second)) / wall;
+        if (pct > 0) bench.counters["cpu_pct " + name] = pct;
+      }
+    };
+    report(processes_start, processes_end);
+    report(threads_start, threads_end);
+    for (const auto& [name, uss] : uss_end)
+      bench.counters["uss_growth_MiB " + name] = uss - (uss_start.count(name) ? uss_start.at(name) : 0);
   }
 }
 

@@ -3,13 +3,7 @@
 //           (the week drawn, two frames after "window-shown"), the first show after launch apart;
 //   start:  from a click on the entry form's "Start" to the new running entry being in the store.
 // Run it through bench/popover/run.sh, which gives it a display, a session bus and a sign-in.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <iostream>
-#include <memory>
-
-#include "bench/popover/webdriver.h"
+#include "bench/popover/page_bench.h"
 
 namespace tt::bench {
 namespace {
@@ -107,11 +101,7 @@ BENCHMARK(BM_StartClickToStore)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 // A signed-in, onboarded user with one project that the form preselects.
 Status prepare(const char* binary) {
-  auto started = WebDriver::start(binary, {"--automation"});
-  if (!started) return started.failure();
-  driver.reset(*started);
-  if (auto opened = driver->open_window("index.html"); !opened) return opened;
-  auto answer = driver->execute_async(R"(
+  auto started = start_with_setup(driver, binary, R"(
     const done = arguments[arguments.length - 1];
     const b = window.nativeBridge;
     Promise.all([
@@ -119,7 +109,7 @@ Status prepare(const char* binary) {
       b.invoke('setting_set', { key: 'last_project_id', value: 'p1' }),
       b.invoke('cache_put', { kind: 'project', rows: [{ id: 'p1', label: 'Benchmark', sub: 'Tovarin' }] }),
     ]).then(() => b.emit('session-changed', null)).then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));)");
-  if (!answer || !answer->value("ok", false)) return fail(answer ? answer->dump() : answer.error());
+  if (!started) return started;
   return driver->open_window("index.html");
 }
 
@@ -127,18 +117,5 @@ Status prepare(const char* binary) {
 }  // namespace tt::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  const char* binary = std::getenv("TT_BENCH_BINARY");
-  if (!binary) {
-    std::cerr << "TT_BENCH_BINARY must name the tovarin-time binary (run bench/popover/run.sh)\n";
-    return 2;
-  }
-  if (auto ready = tt::bench::prepare(binary); !ready) {
-    std::cerr << "could not prepare the application: " << ready.error() << '\n';
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  tt::bench::driver.reset();
-  benchmark::Shutdown();
-  return 0;
+  return tt::bench::page_bench_main(argc, argv, "bench/popover/run.sh", tt::bench::driver, tt::bench::prepare);
 }

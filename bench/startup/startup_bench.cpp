@@ -1,7 +1,7 @@
-// Start-up of the application against a bare WebKitGTK program drawn the same way (its start
-// windows, drawing policy and cache model): the time from spawning the process until every start
-// window's page has loaded, and the PSS of all its processes (web processes included) at that
-// moment and again once the pages have settled (3 s later). Runs on an Xvfb display of its own.
+// Start-up of the application on a fresh HOME against a bare WebKitGTK program drawn the same way
+// (the same three windows, drawing policy and cache model): the time from spawning the process
+// until the three pages have loaded, and the PSS of all its processes (web processes included) at
+// that moment and again once the pages have settled (3 s later). Runs on an Xvfb display of its own.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -84,8 +84,8 @@ void measure(benchmark::State& state, const std::string& binary, const std::vect
   state.counters["pss_settled_MiB"] = settled / n;
 }
 
-void BM_BareWebView(benchmark::State& state) { measure(state, TT_BARE_WEBVIEW, {}, 2); }
-void BM_Application(benchmark::State& state) { measure(state, TT_APPLICATION, {}, 2); }
+void BM_BareWebView(benchmark::State& state) { measure(state, TT_BARE_WEBVIEW, {}, 3); }
+void BM_Application(benchmark::State& state) { measure(state, TT_APPLICATION, {}, 3); }
 
 BENCHMARK(BM_BareWebView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_Application)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -87,6 +87,18 @@ double cpu_seconds(const std::set<pid_t>& pids) {
   return ticks / kTick;
 }
 
+// `measure` of each process, summed by process name.
+template <typename Measure>
+std::map<std::string, double> by_process(const std::set<pid_t>& pids, Measure measure) {
+  std::map<std::string, double> by_name;
+  for (pid_t pid : pids) by_name[first_line("/proc/" + std::to_string(pid) + "/comm")] += measure(std::set<pid_t>{pid});
+  return by_name;
+}
+
+std::map<std::string, double> cpu_seconds_by_process(const std::set<pid_t>& pids) {
+  return by_process(pids, cpu_seconds);
+}
+
 std::map<std::string, double> cpu_seconds_by_thread(const std::set<pid_t>& pids) {
   std::map<std::string, double> by_name;
   for (pid_t pid : pids) {
@@ -110,5 +122,7 @@ double uss_mib(const std::set<pid_t>& pids) {
   for (pid_t pid : pids) kib += rollup_kib(pid, {"Private_Clean:", "Private_Dirty:", "Private_Hugetlb:"});
   return kib / 1024;
 }
+
+std::map<std::string, double> uss_mib_by_process(const std::set<pid_t>& pids) { return by_process(pids, uss_mib); }
 
 }  // namespace tt::bench

@@ -121,6 +121,17 @@ Status FakeWindow::attach_child(Window& child) {
   return {};
 }
 
+Status FakeWindow::start_dragging() {
+  TT_FAKE_OP("start_dragging");
+  ++drags_;
+  return {};
+}
+
+int FakeWindow::drags() const {
+  std::lock_guard lock(mutex_);
+  return drags_;
+}
+
 #undef TT_FAKE_OP
 #undef TT_FAKE_QUERY
 

@@ -36,6 +36,7 @@ class FakeWindow : public Window {
   Status set_skip_taskbar(bool skip) override;
   Status set_decorations(bool decorated) override;
   Status attach_child(Window& child) override;
+  Status start_dragging() override;
 
   // Test controls. Operation names are the method names ("show", "outer_size", …).
   void make_fail(const std::string& operation, std::string message = "window operation failed");
@@ -47,6 +48,7 @@ class FakeWindow : public Window {
   const WindowOptions& options() const { return options_; }
   bool closed() const;
   bool decorated() const;
+  int drags() const;
   bool skip_taskbar() const;
   std::string title() const;
   std::vector<std::string> children() const;
@@ -62,6 +64,7 @@ class FakeWindow : public Window {
   bool minimized_ = false;
   bool closed_ = false;
   bool decorated_;
+  int drags_ = 0;
   bool skip_taskbar_;
   std::string title_;
   Position position_;

@@ -68,6 +68,9 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
   page_policy_ = context_.security_policy + "; script-src 'self'";
   for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
 
+  // WebKit's monitor of the machine's free memory wakes the UI process every few seconds for the
+  // whole run; each web process still watches its own footprint. A value set by the user is kept.
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
   web_context_ = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -136,7 +139,9 @@ Status GtkApp::invoke_blocking(std::function<void()> task) {
     return {};
   }
   auto call = std::make_shared<BlockingCall>();
-  auto guard = std::make_shared<DropGuard>(DropGuard{call});
+  // Built in place: a temporary guard would finish the call as dropped when it goes.
+  auto guard = std::make_shared<DropGuard>();
+  guard->call = call;
   {
     std::lock_guard lock(tasks_mutex_);
     if (loop_ended_) return fail("The event loop has ended.");

@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <cstdio>
+
 #include "core/glib_support.h"
 #include "framework/autostart_entry.h"
+#include "framework/scheme_handler.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/shortcuts.h"
 #include "framework/gtk/tray.h"
@@ -87,7 +90,13 @@ AppPlugins::AppPlugins(GtkApp& app, const std::vector<std::string>& args)
                        XdgAutostart(app.context().info.identifier, app.context().info.name, own_executable()),
                        LinkInbox(app.context().deep_link_schemes, args),
                        X11Shortcuts(app),
-                       TrayHost(app)}) {}
+                       TrayHost(app)}) {
+  // Links of the application's schemes open in this executable, as start at login does.
+  if (auto registered = register_scheme_handler(app.context().info.identifier, app.context().info.name,
+                                                own_executable(), app.context().deep_link_schemes);
+      !registered)
+    std::fprintf(stderr, "could not register the link handler: %s\n", registered.error().c_str());
+}
 
 AppPlugins::~AppPlugins() = default;
 

@@ -4,6 +4,9 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <cstring>
+#include <memory>
 #undef Status  // Xlib's macro would hide tt::Status
 
 #include "framework/gtk/shortcuts.h"
@@ -14,29 +17,40 @@ namespace tt::fw::gtk {
 
 namespace {
 
-KeySym keysym_for(const std::string& code) {
+KeySym media_keysym(const std::string& code) {
   static const std::map<std::string, KeySym> named = {
-      {"Backquote", XK_grave}, {"Backslash", XK_backslash}, {"BracketLeft", XK_bracketleft},
-      {"BracketRight", XK_bracketright}, {"Comma", XK_comma}, {"Equal", XK_equal}, {"Minus", XK_minus},
-      {"Period", XK_period}, {"Quote", XK_apostrophe}, {"Semicolon", XK_semicolon}, {"Slash", XK_slash},
-      {"Backspace", XK_BackSpace}, {"CapsLock", XK_Caps_Lock}, {"Enter", XK_Return}, {"Space", XK_space},
-      {"Tab", XK_Tab}, {"Delete", XK_Delete}, {"End", XK_End}, {"Home", XK_Home}, {"Insert", XK_Insert},
-      {"PageDown", XK_Next}, {"PageUp", XK_Prior}, {"ArrowUp", XK_Up}, {"ArrowDown", XK_Down},
-      {"ArrowLeft", XK_Left}, {"ArrowRight", XK_Right}, {"NumLock", XK_Num_Lock}, {"NumpadAdd", XK_KP_Add},
-      {"NumpadDecimal", XK_KP_Decimal}, {"NumpadDivide", XK_KP_Divide}, {"NumpadEnter", XK_KP_Enter},
-      {"NumpadEqual", XK_KP_Equal}, {"NumpadMultiply", XK_KP_Multiply}, {"NumpadSubtract", XK_KP_Subtract},
-      {"Escape", XK_Escape}, {"PrintScreen", XK_Print}, {"ScrollLock", XK_Scroll_Lock}, {"Pause", XK_Pause},
       {"AudioVolumeDown", XF86XK_AudioLowerVolume}, {"AudioVolumeUp", XF86XK_AudioRaiseVolume},
       {"AudioVolumeMute", XF86XK_AudioMute}, {"MediaPlay", XF86XK_AudioPlay}, {"MediaPause", XF86XK_AudioPause},
       {"MediaPlayPause", XF86XK_AudioPlay}, {"MediaStop", XF86XK_AudioStop}, {"MediaTrackNext", XF86XK_AudioNext},
       {"MediaTrackPrevious", XF86XK_AudioPrev},
   };
-  if (auto it = named.find(code); it != named.end()) return it->second;
-  if (code.size() == 4 && code.rfind("Key", 0) == 0) return XK_a + (code[3] - 'A');
-  if (code.size() == 6 && code.rfind("Digit", 0) == 0) return XK_0 + (code[5] - '0');
-  if (code.size() == 7 && code.rfind("Numpad", 0) == 0) return XK_KP_0 + (code[6] - '0');
-  if (code.size() >= 2 && code[0] == 'F') return XK_F1 + (std::stoi(code.substr(1)) - 1);
-  return NoSymbol;
+  auto it = named.find(code);
+  return it == named.end() ? NoSymbol : it->second;
+}
+
+// The key code of the physical key with that XKB name on the keyboard now in use.
+KeyCode keycode_by_name(Display* display, const std::string& name) {
+  std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> keyboard(XkbGetMap(display, 0, XkbUseCoreKbd),
+                                                             [](XkbDescPtr k) { XkbFreeKeyboard(k, 0, True); });
+  if (!keyboard || XkbGetNames(display, XkbKeyNamesMask | XkbKeyAliasesMask, keyboard.get()) != Success ||
+      !keyboard->names || !keyboard->names->keys)
+    return 0;
+  for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code)
+    if (std::strncmp(keyboard->names->keys[code].name, name.c_str(), XkbKeyNameLength) == 0) return code;
+  for (int i = 0; i < keyboard->names->num_key_aliases; ++i) {
+    const XkbKeyAliasRec& alias = keyboard->names->key_aliases[i];
+    if (std::strncmp(alias.alias, name.c_str(), XkbKeyNameLength) != 0) continue;
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code)
+      if (std::strncmp(keyboard->names->keys[code].name, alias.real, XkbKeyNameLength) == 0) return code;
+  }
+  return 0;
+}
+
+// Keys with a fixed place by their XKB name; the media keys, whose names vary, by their keysym.
+KeyCode keycode_for(Display* display, const std::string& code) {
+  if (auto name = xkb_key_name(code)) return keycode_by_name(display, *name);
+  KeySym sym = media_keysym(code);
+  return sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
 }
 
 unsigned x_modifiers(std::uint8_t modifiers) {
@@ -88,8 +102,7 @@ Status X11Shortcuts::register_shortcut(const std::string& accelerator, ShortcutH
   if (grabs_.count(key)) return fail("The shortcut " + accelerator + " is already registered.");
   Display* display = x_display();
   if (!display) return fail("global shortcuts need an X11 display");
-  KeySym sym = keysym_for(parsed->code);
-  KeyCode keycode = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+  KeyCode keycode = keycode_for(display, parsed->code);
   if (keycode == 0) return fail("The key " + parsed->code + " is not on this keyboard.");
   unsigned modifiers = x_modifiers(parsed->modifiers);
   if (auto grabbed = grab(keycode, modifiers, true); !grabbed)

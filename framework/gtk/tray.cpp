@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
+#include "core/glib_support.h"
 #include "framework/gtk/gtk_app.h"
 
 namespace tt::fw::gtk {
@@ -42,26 +44,32 @@ const char* kItemXml = R"xml(<node>
   </interface>
 </node>)xml";
 
+template <typename T>
+using Owned = GObjectPtr<T>;
+
+// A menu widget is destroyed (taking its items with it) before its last reference goes.
+struct DestroyWidget {
+  void operator()(GtkWidget* widget) const {
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+};
+
 Image decode_png(const std::vector<std::uint8_t>& png) {
   Image image;
   if (png.empty()) return image;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) {
-      GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-      image.width = gdk_pixbuf_get_width(rgba);
-      image.height = gdk_pixbuf_get_height(rgba);
-      int stride = gdk_pixbuf_get_rowstride(rgba);
-      const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
-      for (std::uint32_t y = 0; y < image.height; ++y)
-        image.rgba.insert(image.rgba.end(), pixels + y * stride, pixels + y * stride + image.width * 4);
-      g_object_unref(rgba);
-    }
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
-  }
-  g_object_unref(loader);
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
+  const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr);
+  if (!gdk_pixbuf_loader_close(loader, nullptr) || !read) return image;
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);  // owned by the loader
+  if (!pixbuf) return image;
+  g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+  image.width = gdk_pixbuf_get_width(rgba);
+  image.height = gdk_pixbuf_get_height(rgba);
+  const int stride = gdk_pixbuf_get_rowstride(rgba);
+  const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
+  for (std::uint32_t y = 0; y < image.height; ++y)
+    image.rgba.insert(image.rgba.end(), pixels + y * stride, pixels + y * stride + image.width * 4);
   return image;
 }
 
@@ -161,27 +169,28 @@ class TrayMenuItem : public MenuItem {
   TrayMenuItem(GtkApp& app, const MenuItemSpec& spec) : spec_(spec) {
     if (spec.kind == MenuItemKind::Separator) {
       widget_ = gtk_separator_menu_item_new();
-      exported_ = dbusmenu_menuitem_new();
-      dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
+      exported_.reset(dbusmenu_menuitem_new());
+      dbusmenu_menuitem_property_set(exported(), DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
       return;
     }
     widget_ = spec.kind == MenuItemKind::Check ? gtk_check_menu_item_new_with_label(spec.text.c_str())
                                                : gtk_menu_item_new_with_label(spec.text.c_str());
-    exported_ = dbusmenu_menuitem_new();
-    dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_LABEL, spec.text.c_str());
+    exported_.reset(dbusmenu_menuitem_new());
+    dbusmenu_menuitem_property_set(exported(), DBUSMENU_MENUITEM_PROP_LABEL, spec.text.c_str());
     if (spec.kind == MenuItemKind::Check)
-      dbusmenu_menuitem_property_set(exported_, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+      dbusmenu_menuitem_property_set(exported(), DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    // A click never sets the check mark itself: the application sets it for what it did.
     auto activate = [](gpointer, gpointer data) {
       auto* self = static_cast<TrayMenuItem*>(data);
-      if (!self->quiet_) self->app_->menu_event(self->spec_.id);
+      if (self->quiet_) return;
+      if (self->spec_.kind == MenuItemKind::Check) (void)self->set_checked(self->spec_.checked);
+      self->app_->menu_event(self->spec_.id);
     };
     app_ = &app;
-    activate_handler_ = g_signal_connect(widget_, "activate", G_CALLBACK(+activate), this);
-    g_signal_connect(exported_, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+    g_signal_connect(widget_, "activate", G_CALLBACK(+activate), this);
+    g_signal_connect(exported(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                      G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer data) {
-                       auto* self = static_cast<TrayMenuItem*>(data);
-                       if (self->spec_.kind == MenuItemKind::Check) (void)self->set_checked(!self->spec_.checked);
-                       self->app_->menu_event(self->spec_.id);
+                       static_cast<TrayMenuItem*>(data)->app_->menu_event(static_cast<TrayMenuItem*>(data)->spec_.id);
                      }),
                      this);
     (void)set_enabled(spec.enabled);
@@ -193,7 +202,7 @@ class TrayMenuItem : public MenuItem {
   Status set_enabled(bool enabled) override {
     spec_.enabled = enabled;
     gtk_widget_set_sensitive(widget_, enabled);
-    dbusmenu_menuitem_property_set_bool(exported_, DBUSMENU_MENUITEM_PROP_ENABLED, enabled);
+    dbusmenu_menuitem_property_set_bool(exported(), DBUSMENU_MENUITEM_PROP_ENABLED, enabled);
     return {};
   }
 
@@ -205,7 +214,7 @@ class TrayMenuItem : public MenuItem {
     quiet_ = true;  // setting the mark is not a click
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget_), checked);
     quiet_ = false;
-    dbusmenu_menuitem_property_set_int(exported_, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+    dbusmenu_menuitem_property_set_int(exported(), DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
                                        checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
     return {};
   }
@@ -216,37 +225,28 @@ class TrayMenuItem : public MenuItem {
   }
 
   GtkWidget* widget() const { return widget_; }
-  DbusmenuMenuitem* exported() const { return exported_; }
+  DbusmenuMenuitem* exported() const { return exported_.get(); }
   MenuItemKind kind() const { return spec_.kind; }
 
  private:
   GtkApp* app_ = nullptr;
   MenuItemSpec spec_;
-  GtkWidget* widget_ = nullptr;
-  DbusmenuMenuitem* exported_ = nullptr;
-  gulong activate_handler_ = 0;
+  GtkWidget* widget_ = nullptr;  // owned by the menu it is appended to
+  Owned<DbusmenuMenuitem> exported_;
   bool quiet_ = false;
 };
 
 class TrayMenu : public Menu {
  public:
-  TrayMenu(GtkApp& app, const std::vector<MenuItemSpec>& specs) {
-    menu_ = gtk_menu_new();
-    g_object_ref_sink(menu_);
-    root_ = dbusmenu_menuitem_new();
+  TrayMenu(GtkApp& app, const std::vector<MenuItemSpec>& specs)
+      : menu_(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))), root_(dbusmenu_menuitem_new()) {
     for (const auto& spec : specs) {
       auto item = std::make_shared<TrayMenuItem>(app, spec);
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item->widget());
-      dbusmenu_menuitem_child_append(root_, item->exported());
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), item->widget());
+      dbusmenu_menuitem_child_append(root_.get(), item->exported());
       items_.push_back(item);
     }
-    gtk_widget_show_all(menu_);
-  }
-
-  ~TrayMenu() override {
-    gtk_widget_destroy(menu_);
-    g_object_unref(menu_);
-    g_object_unref(root_);
+    gtk_widget_show_all(menu_.get());
   }
 
   std::shared_ptr<MenuItem> item(const std::string& id) const override {
@@ -256,13 +256,13 @@ class TrayMenu : public Menu {
   }
 
   std::vector<std::shared_ptr<MenuItem>> items() const override { return {items_.begin(), items_.end()}; }
-  GtkMenu* gtk_menu() const { return GTK_MENU(menu_); }
-  DbusmenuMenuitem* root() const { return root_; }
+  GtkMenu* gtk_menu() const { return GTK_MENU(menu_.get()); }
+  DbusmenuMenuitem* root() const { return root_.get(); }
 
  private:
-  GtkWidget* menu_ = nullptr;
-  DbusmenuMenuitem* root_ = nullptr;
-  std::vector<std::shared_ptr<TrayMenuItem>> items_;
+  std::unique_ptr<GtkWidget, DestroyWidget> menu_;
+  Owned<DbusmenuMenuitem> root_;
+  std::vector<std::shared_ptr<TrayMenuItem>> items_;  // gone before the menu and the root
 };
 
 class StatusItem : public TrayIcon {
@@ -271,30 +271,27 @@ class StatusItem : public TrayIcon {
       : app_(app), options_(options), icon_(decode_png(options.icon_png)) {
     bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
     menu_path_ = "/MenuBar" + std::to_string(serial);
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus_) {
+    bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (bus_.get()) {
       GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
       static const GDBusInterfaceVTable vtable = {&StatusItem::on_method, &StatusItem::on_property, nullptr, {}};
-      registration_ = g_dbus_connection_register_object(bus_, kItemPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
+      registration_ = g_dbus_connection_register_object(bus_.get(), kItemPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
       g_dbus_node_info_unref(node);
-      owner_ = g_bus_own_name_on_connection(bus_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
-      watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &StatusItem::on_watcher_up,
+      owner_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+      watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &StatusItem::on_watcher_up,
                                               &StatusItem::on_watcher_down, this, nullptr);
     }
-    fallback_visible(!bus_);
+    fallback_visible(!bus_.get());
     theme_handler_ = g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-theme-name",
                                               G_CALLBACK(+[](StatusItem* self) { self->refresh_icon(); }), this);
   }
 
   ~StatusItem() override {
     g_signal_handler_disconnect(gtk_settings_get_default(), theme_handler_);
-    if (status_icon_) g_object_unref(status_icon_);
-    if (server_) g_object_unref(server_);
-    if (bus_) {
+    if (bus_.get()) {
       g_bus_unwatch_name(watch_);
       g_bus_unown_name(owner_);
-      g_dbus_connection_unregister_object(bus_, registration_);
-      g_object_unref(bus_);
+      g_dbus_connection_unregister_object(bus_.get(), registration_);
     }
   }
 
@@ -326,7 +323,7 @@ class StatusItem : public TrayIcon {
 
   Status set_tooltip(const std::string& tooltip) override {
     options_.tooltip = tooltip;
-    if (status_icon_) gtk_status_icon_set_tooltip_text(status_icon_, tooltip.c_str());
+    if (status_icon_.get()) gtk_status_icon_set_tooltip_text(status_icon_.get(), tooltip.c_str());
     signal("NewToolTip", nullptr);
     return {};
   }
@@ -337,8 +334,8 @@ class StatusItem : public TrayIcon {
     menu_ = std::move(menu);
     // Hosts open the exported menu on a right click; it stays exported while detached.
     if (tray_menu) {
-      if (!server_) server_ = dbusmenu_server_new(menu_path_.c_str());
-      dbusmenu_server_set_root(server_, tray_menu->root());
+      if (!server_.get()) server_.reset(dbusmenu_server_new(menu_path_.c_str()));
+      dbusmenu_server_set_root(server_.get(), tray_menu->root());
       exported_ = menu_;
     }
     return {};
@@ -362,10 +359,10 @@ class StatusItem : public TrayIcon {
   TrayStyle style() const override { return {theme_font(), theme_is_dark(), screen_scale()}; }
 
   Result<std::optional<Rect>> rect() const override {
-    if (!status_icon_ || !gtk_status_icon_get_visible(status_icon_)) return std::optional<Rect>();
+    if (!status_icon_ || !gtk_status_icon_get_visible(status_icon_.get())) return std::optional<Rect>();
     GdkRectangle area;
     GtkOrientation orientation;
-    if (!gtk_status_icon_get_geometry(status_icon_, nullptr, &area, &orientation)) return std::optional<Rect>();
+    if (!gtk_status_icon_get_geometry(status_icon_.get(), nullptr, &area, &orientation)) return std::optional<Rect>();
     int s = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
     return std::optional<Rect>(Rect{{area.x * s, area.y * s},
                                     {static_cast<std::uint32_t>(area.width * s), static_cast<std::uint32_t>(area.height * s)}});
@@ -376,16 +373,16 @@ class StatusItem : public TrayIcon {
 
   // An XEmbed tray shows a square: the badge fitted into it while there is one, else the icon.
   Fitted xembed_image() const {
-    const int size = std::max(1, gtk_status_icon_get_size(status_icon_));
+    const int size = std::max(1, gtk_status_icon_get_size(status_icon_.get()));
     if (title_image_.width > 0) return fit_square(title_image_, size);
     return {shown_icon(), 1, 0};
   }
 
   void refresh_icon() {
     signal("NewIcon", nullptr);
-    if (status_icon_) {
+    if (status_icon_.get()) {
       g_autoptr(GdkPixbuf) pixbuf = to_pixbuf(xembed_image().image);
-      if (pixbuf) gtk_status_icon_set_from_pixbuf(status_icon_, pixbuf);
+      if (pixbuf) gtk_status_icon_set_from_pixbuf(status_icon_.get(), pixbuf);
     }
   }
 
@@ -393,25 +390,25 @@ class StatusItem : public TrayIcon {
   std::optional<TitleHit> xembed_title_hit(double x_root) const {
     if (!status_icon_ || title_image_.width == 0) return std::nullopt;
     GdkRectangle area;
-    if (!gtk_status_icon_get_geometry(status_icon_, nullptr, &area, nullptr) || area.width <= 0) return std::nullopt;
+    if (!gtk_status_icon_get_geometry(status_icon_.get(), nullptr, &area, nullptr) || area.width <= 0) return std::nullopt;
     const Fitted fitted = xembed_image();
     const double square_x = (x_root - area.x) * fitted.image.width / area.width;
     return TitleHit{(square_x - fitted.offset_x) / fitted.factor, static_cast<double>(title_image_.width)};
   }
 
   void signal(const char* name, GVariant* parameters) {
-    if (!bus_) {
+    if (!bus_.get()) {
       if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
       return;
     }
-    g_dbus_connection_emit_signal(bus_, nullptr, kItemPath, "org.kde.StatusNotifierItem", name, parameters, nullptr);
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, kItemPath, "org.kde.StatusNotifierItem", name, parameters, nullptr);
   }
 
   void fallback_visible(bool visible) {
-    if (visible && !status_icon_) {
-      status_icon_ = gtk_status_icon_new();
-      g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&StatusItem::on_xembed_click), this);
-      g_signal_connect_swapped(status_icon_, "size-changed",
+    if (visible && !status_icon_.get()) {
+      status_icon_.reset(gtk_status_icon_new());
+      g_signal_connect(status_icon_.get(), "button-release-event", G_CALLBACK(&StatusItem::on_xembed_click), this);
+      g_signal_connect_swapped(status_icon_.get(), "size-changed",
                                G_CALLBACK(+[](StatusItem* self, gint) -> gboolean {
                                  self->refresh_icon();
                                  return FALSE;
@@ -419,7 +416,7 @@ class StatusItem : public TrayIcon {
                                this);
       refresh_icon();
     }
-    if (status_icon_) gtk_status_icon_set_visible(status_icon_, visible);
+    if (status_icon_.get()) gtk_status_icon_set_visible(status_icon_.get(), visible);
   }
 
   void click(MouseButton button, double x, double y, std::optional<TitleHit> hit = std::nullopt) {
@@ -512,12 +509,12 @@ class StatusItem : public TrayIcon {
   std::string menu_path_;
   std::shared_ptr<Menu> menu_;
   std::shared_ptr<Menu> exported_;
-  GDBusConnection* bus_ = nullptr;
+  Owned<GDBusConnection> bus_;
   guint registration_ = 0;
   guint owner_ = 0;
   guint watch_ = 0;
-  DbusmenuServer* server_ = nullptr;
-  GtkStatusIcon* status_icon_ = nullptr;
+  Owned<DbusmenuServer> server_;
+  Owned<GtkStatusIcon> status_icon_;
   gulong theme_handler_ = 0;
 };
 

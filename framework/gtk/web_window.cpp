@@ -80,10 +80,26 @@ Status WebWindow::build() {
   gtk_window_set_accept_focus(w, options_.focusable);
   if (options_.visible_on_all_workspaces) gtk_window_stick(w);
   if (options_.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  // A window that never takes the focus, stays on top and keeps out of the taskbar is a
+  // notification: window managers map it without focus and without a frame.
+  if (!options_.focus_on_show && options_.always_on_top && options_.skip_taskbar) {
+    gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+    gtk_window_set_accept_focus(w, FALSE);
+  }
   if (options_.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(window_.get());
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_.get(), visual);
     gtk_widget_set_app_paintable(window_.get(), TRUE);
+    // Every frame starts from clear pixels, so a window that shrank keeps nothing of its old drawing.
+    g_signal_connect(window_.get(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                       cairo_save(cr);
+                       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                       cairo_set_source_rgba(cr, 0, 0, 0, 0);
+                       cairo_paint(cr);
+                       cairo_restore(cr);
+                       return FALSE;
+                     }),
+                     nullptr);
   }
 
   content_.reset(webkit_user_content_manager_new());
@@ -343,6 +359,20 @@ Status WebWindow::set_decorations(bool decorated) {
   });
 }
 
+Status WebWindow::start_dragging() {
+  return on_main([&]() -> Status {
+    GdkDisplay* display = gtk_widget_get_display(window_.get());
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return fail("There is no pointer to drag the window with.");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    dragging_ = true;
+    gtk_window_begin_move_drag(GTK_WINDOW(window_.get()), GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
+    return {};
+  });
+}
+
 Status WebWindow::attach_child(Window& child) {
   auto* web_child = dynamic_cast<WebWindow*>(&child);
   if (!web_child) return fail("The child is not a window of this application.");
@@ -395,6 +425,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
+  w->dragging_ = false;
   WindowEvent event{WindowEventKind::Focused};
   w->app_.window_event(*w, event);
   return FALSE;
@@ -402,6 +433,9 @@ gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
+  // The window manager's grab for a move is no loss of focus: the popover must not hide under
+  // the pointer that drags it.
+  if (w->dragging_) return FALSE;
   WindowEvent event{WindowEventKind::Unfocused};
   w->app_.window_event(*w, event);
   return FALSE;

@@ -43,6 +43,7 @@ class WebWindow : public Window {
   Status set_skip_taskbar(bool skip) override;
   Status set_decorations(bool decorated) override;
   Status attach_child(Window& child) override;
+  Status start_dragging() override;
 
   // Main loop only.
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
@@ -84,6 +85,7 @@ class WebWindow : public Window {
   WebKitWebView* view_ = nullptr;  // held by window_
   GObjectPtr<WebKitUserContentManager> content_;
   bool minimized_ = false;
+  bool dragging_ = false;  // the window manager moves the window with the pointer
   std::optional<Size> last_size_;
   std::optional<Position> last_position_;
   std::map<std::uint64_t, std::string> page_listeners_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +19,15 @@ namespace {
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// An argument of the application's own URL scheme (the scheme's case does not count).
+bool is_own_link(std::string_view arg) {
+  constexpr std::string_view kScheme = "tovarin-time:";
+  if (arg.size() < kScheme.size()) return false;
+  for (std::size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(arg[i])) != kScheme[i]) return false;
+  return true;
 }
 
 enum class ReadEnd { Full, Ended };
@@ -88,6 +98,7 @@ std::optional<Json> handle_message(const Json& message, LazyStore& store) {
 
 bool is_host_invocation(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
+    if (is_own_link(arg)) continue;  // a link's text never selects host mode, whatever it ends in
     if (arg == "--nm-host" || starts_with(arg, "chrome-extension://") || starts_with(arg, "moz-extension://") ||
         starts_with(arg, "--parent-window=") || ends_with(arg, kManifestFileName))
       return true;

@@ -8,6 +8,7 @@
 #include "src/db/entries.h"
 #include "src/db/rules.h"
 #include "src/db/shots.h"
+#include "src/notify/notify.h"
 #include "src/commands/entry_form_commands.h"
 #include "src/shell/popover_placement.h"
 #include "src/commands/sensing_commands.h"
@@ -135,11 +136,11 @@ Result<Answer> run_command(const CallContext& c) {
     case Command::set_hotkey: return run(c, set_hotkey, kApp, kStore, Text{"accelerator"});
     case Command::set_show_hotkey: return run(c, set_show_hotkey, kApp, kStore, Text{"accelerator"});
     // notification bubbles
-    case Command::notify: return not_connected(c, kApp, Record<Bubble, read_bubble>{"bubble"});
-    case Command::notifications: return not_connected(c, kApp);
-    case Command::notify_resize: return not_connected(c, kApp, Number{"height"});
-    case Command::notify_dismiss: return not_connected(c, kApp, Text{"id"});
-    case Command::notify_action: return not_connected(c, kApp, Text{"id"}, Text{"action"});
+    case Command::notify: return run(c, notify::notify, kApp, Record<Bubble, read_bubble>{"bubble"});
+    case Command::notifications: return run(c, notify::notifications, kApp);
+    case Command::notify_resize: return run(c, notify::notify_resize, kApp, Number{"height"});
+    case Command::notify_dismiss: return run(c, notify::notify_dismiss, kApp, Text{"id"});
+    case Command::notify_action: return run(c, notify::notify_action, kApp, Text{"id"}, Text{"action"});
     case Command::take_settings_goto: return run(c, take_settings_goto, kSlot);
     // time entries and synchronisation bookkeeping
     case Command::entry_save: return run(c, db::entry_save, kStore, kEntry);

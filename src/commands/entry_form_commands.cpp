@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "src/placement/placement.h"
+#include "src/shell/deep_links.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/state.h"
 
@@ -58,6 +59,7 @@ void hide_entry_form(fw::App& app) {
     (void)kept->payload.with([](std::optional<std::string>& p) { p.reset(); });
   if (auto entry = app.window("entry")) (void)entry->hide();
   if (auto main = app.window("main")) (void)main->set_focus();
+  release_waiting_link(app);
 }
 
 std::optional<std::string> entry_form_payload(fw::App& app) {
@@ -92,6 +94,8 @@ int set_form_open(fw::App& app, bool open) {
   if (auto guard = app.state<ResizeGuard>())
     (void)guard->last_change.with([](std::optional<Instant>& at) { at = std::chrono::steady_clock::now(); });
 
+  if (auto own = app.state<OwnChanges>())
+    own->size.with([&](std::optional<fw::Size>& s) { s = fw::Size{resize.width, size->height}; });
   // One step: the new frame keeps the height and moves by the shift.
   const fw::Rect frame{{placement::to_position(position->x + resize.shift_x),
                         placement::to_position(position->y + resize.shift_y)},

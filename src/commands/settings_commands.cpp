@@ -26,9 +26,15 @@ Status set_one_hotkey(fw::App& app, db::Db& db, const std::string& setting_key, 
     auto stored = db::meta_get(connection, setting_key);
     if (!stored) return stored.failure();
     const std::string in_force = stored->value_or(default_accelerator(setting_key));
+    const bool was_registered = app.shortcuts().is_registered(in_force);
     (void)app.shortcuts().unregister_shortcut(in_force);
-    if (auto registered = app.shortcuts().register_shortcut(accelerator, std::move(handler)); !registered)
+    if (auto registered = app.shortcuts().register_shortcut(accelerator, std::move(handler)); !registered) {
+      // The refused change leaves the previous shortcut in force and stored.
+      if (was_registered) (void)app.shortcuts().register_shortcut(in_force, handler_for(app, setting_key));
+      (void)db::meta_set(connection, error_key(setting_key), registered.error());
       return registered;
+    }
+    (void)db::meta_set(connection, error_key(setting_key), "");
     return db::meta_set(connection, setting_key, accelerator);
   });
 }

@@ -13,6 +13,7 @@
 #include "core/worker.h"
 #include "src/db/settings.h"
 #include "src/shell/session_windows.h"
+#include "src/notify/notify.h"
 #include "src/shell/state.h"
 #include "src/tray_badge/tray_badge.h"
 
@@ -82,6 +83,7 @@ Status tray_text(fw::App& app, const std::optional<std::string>& text, const std
 
 void hide_window(fw::App& app) {
   if (auto main = app.window("main")) (void)main->hide();
+  notify::reanchor_notify(app);
 }
 
 bool window_detached(fw::App& app) {

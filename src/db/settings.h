@@ -14,6 +14,9 @@ inline constexpr std::string_view kPrefix = "setting:";
 // Keys that native code reads or writes.
 inline constexpr const char* kHotkey = "setting:hotkey";
 inline constexpr const char* kShowHotkey = "setting:show_hotkey";
+// Each shortcut's last registration error; empty while the shortcut is in force.
+inline constexpr const char* kHotkeyError = "setting:hotkey_error";
+inline constexpr const char* kShowHotkeyError = "setting:show_hotkey_error";
 inline constexpr const char* kOnboardingDone = "setting:onboarding_done";
 inline constexpr const char* kDockIcon = "setting:dock_icon";
 inline constexpr const char* kWindowW = "setting:window_w";

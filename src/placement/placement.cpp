@@ -56,6 +56,14 @@ std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>&
   return std::nullopt;
 }
 
+std::optional<TrayRect> icon_before_any_click(const std::vector<Monitor>& monitors, std::optional<std::size_t> primary) {
+  if (!primary || *primary >= monitors.size()) return std::nullopt;
+  const Monitor& m = monitors[*primary];
+  const double right = m.bounds.x + m.bounds.width - 1;
+  const bool bottom = m.work_area.y <= m.bounds.y && m.work_area.y + m.work_area.height < m.bounds.y + m.bounds.height;
+  return icon_from_click({right, bottom ? m.bounds.y + m.bounds.height - 1 : m.bounds.y}, monitors);
+}
+
 std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monitor>& monitors,
                                   std::optional<std::size_t> primary, std::optional<Point> click,
                                   double width, double height, double gutter, double scale) {
@@ -93,6 +101,24 @@ std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monito
   const double y = below ? icon.y + icon.height : std::max(icon.y - h, a.y + kMargin);
 
   return Anchor{x * scale, y * scale, cx * scale, below};
+}
+
+bool beyond_detach_distance(double dx, double dy) { return std::hypot(dx, dy) > kDetachDistance; }
+
+Slide slide_schedule(double distance_logical) {
+  const double duration = std::clamp(distance_logical * 0.35, 160.0, 280.0);
+  return {duration, std::max(1, static_cast<int>(std::lround(duration / kFrameInterval.count())))};
+}
+
+double ease_out(double t) { return 1 - (1 - t) * (1 - t); }
+
+Point bubble_position(const Anchor& anchor, const std::optional<Frame>& popover, double height,
+                      const std::optional<Rect>& work_area) {
+  constexpr double kGap = 8;
+  Point p{anchor.x, anchor.y};
+  if (popover) p.y = anchor.below ? popover->y + popover->height + kGap : popover->y - height - kGap;
+  if (work_area) p.y = std::clamp(p.y, work_area->y, std::max(work_area->y + work_area->height - height, work_area->y));
+  return p;
 }
 
 double anchor_right(double width, double scale, double icon_x, double window_x, double gutter) {

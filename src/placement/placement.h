@@ -61,6 +61,10 @@ double gutter_px(bool on, double scale);
 // Nothing when no monitor holds the point.
 std::optional<TrayRect> icon_from_click(Point click, const std::vector<Monitor>& monitors);
 
+// Before any click on such a host: the right end of the panel of the primary monitor, where trays
+// stand (as `icon_from_click` at its last pixel column, on its top or bottom edge).
+std::optional<TrayRect> icon_before_any_click(const std::vector<Monitor>& monitors, std::optional<std::size_t> primary);
+
 // Where a window of `width` x `height` physical pixels goes under the tray icon. `click` is the last
 // tray click (physical) when the click correction is asked for; `primary` indexes `monitors`.
 // Nothing when no monitor holds the icon and there is no primary monitor.
@@ -96,6 +100,30 @@ FormResize form_resize(bool open, double scale, double width, double x, double y
                        const std::optional<Anchor>& anchor);
 // The width `form_resize` gives, for computing the anchor before it.
 std::uint32_t form_resized_width(bool open, double scale, double width);
+
+// The slide of the popover onto its anchor and the glide of the bubble window: 0.35 ms per logical
+// pixel of distance, 160 to 280 ms in all, in frames 12 ms apart (at least one).
+inline constexpr std::chrono::milliseconds kFrameInterval{12};
+struct Slide {
+  double duration_ms = 0;
+  int frames = 1;
+};
+Slide slide_schedule(double distance_logical);
+// Ease-out quadratic: 1 - (1 - t)^2.
+double ease_out(double t);
+
+// Where the bubble window of height `height` goes: at the anchor under the icon, or 8 pixels below
+// (above, when the anchor opens upward) the attached popover while it is shown; then kept inside
+// the work area of its monitor. All physical.
+struct Frame {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+Point bubble_position(const Anchor& anchor, const std::optional<Frame>& popover, double height,
+                      const std::optional<Rect>& work_area);
+
+// Dragging the attached popover farther than this from its anchor (physical pixels) detaches it.
+inline constexpr double kDetachDistance = 48;
+bool beyond_detach_distance(double dx, double dy);
 
 // What `toggle` does.
 enum class ToggleAction { OpenWelcome, OpenGetStarted, Nothing, Present, Hide, Show };

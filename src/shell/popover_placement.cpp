@@ -58,6 +58,8 @@ std::optional<placement::Anchor> tray_anchor(fw::App& app, std::uint32_t width, 
     icon = placement::TrayRect{to_rect(**rect)};
   else if (auto point = last_click(app))
     icon = placement::icon_from_click(*point, list);
+  else
+    icon = placement::icon_before_any_click(list, primary);
   if (!icon) return std::nullopt;
   return placement::tray_anchor(*icon, list, primary, click ? last_click(app) : std::nullopt, width, height, gutter,
                                 scale);

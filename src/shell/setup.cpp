@@ -7,6 +7,8 @@
 #include "src/bridge/manifests.h"
 #include "src/bridge/safari_reader.h"
 #include "src/db/store.h"
+#include "src/notify/notify.h"
+#include "src/shell/deep_links.h"
 #include "src/shell/hotkeys.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/session_windows.h"
@@ -28,7 +30,17 @@ void register_popover_links(fw::App& app) {
   links->onboarding_done = [&app] { return onboarding_is_done(app); };
   links->open_welcome = [&app] { open_welcome(app); };
   links->open_get_started = [&app] { open_get_started(app); };
+  links->reanchor_notify = [&app] { notify::reanchor_notify(app); };
   app.manage(std::move(links));
+}
+
+// The sampler's bubbles join the queue like the page's.
+void register_bubble_poster(fw::App& app) {
+  auto poster = std::make_shared<watch::BubblePoster>();
+  poster->post = [&app](const nlohmann::json& record) {
+    if (auto bubble = read_bubble(record)) notify::post(app, std::move(*bubble));
+  };
+  app.manage(std::move(poster));
 }
 
 void restore_size(fw::App& app, const std::optional<fw::LogicalSize>& size) {
@@ -61,8 +73,14 @@ Status setup(fw::App& app, platform::Backends backends, const StartBackground& s
   app.manage(std::make_shared<db::Db>(std::move(*connection)));
   register_window_states(app);
   register_popover_links(app);
+  app.deep_links().on_open_urls([&app](const std::vector<std::string>& links) {
+    for (const auto& link : links) handle_deep_link(app, link, std::cerr);
+  });
+  if (auto launched = app.deep_links().launch_urls())
+    for (const auto& link : *launched) handle_deep_link(app, link, std::cerr);
 
   register_shell_states(app);
+  register_bubble_poster(app);
   restore_size(app, values->window_size);
 
   start(app, *managed);

@@ -20,6 +20,7 @@ void register_shell_states(fw::App& app) {
   app.manage(std::make_shared<Queue>());
   app.manage(std::make_shared<Waiting>());
   app.manage(std::make_shared<UpdateInstalled>());
+  app.manage(std::make_shared<OwnChanges>());
 }
 
 }  // namespace tt::shell

@@ -65,11 +65,19 @@ struct PendingGoto {
 // Queued bubbles in order of arrival, at most five.
 struct Queue {
   Guarded<std::vector<Bubble>> bubbles;
+  std::atomic<std::uint64_t> next_id{0};  // bubble ids "n0", "n1", ... never reused within a run
 };
 // The menu-bar waiter of the bubbles runs.
 struct Waiting : AtomicFlag {};
 // An update was installed during this run.
 struct UpdateInstalled : AtomicFlag {};
+// Window events arrive late on X11: the outer size of `main` the program set itself (so its resize
+// event does not count as the user's size), and when the program last moved `main` itself (a
+// slide's end, a frame put on or taken off), so the moves that caused do not count as a drag.
+struct OwnChanges {
+  Guarded<std::optional<fw::Size>> size;
+  Guarded<std::optional<Instant>> own_move;
+};
 
 // Objects 2 to 8, registered right after the store (`Db`, object 1).
 void register_window_states(fw::App& app);

@@ -66,6 +66,8 @@ TEST(HostMode, ArgumentsChooseTheMode) {
       {{"/x/ai.morvik.tovarin_time.json "}, false},
       {{"--automation", "--nm-host"}, true},
       {{"tovarin-time://entry?day=2024-01-01"}, false},
+      {{"tovarin-time://entry?day=2024-01-01&seconds=1&notes=ai.morvik.tovarin_time.json"}, false},
+      {{"Tovarin-Time://entry?notes=--nm-host&x=ai.morvik.tovarin_time.json"}, false},
   };
   for (const auto& c : cases) {
     std::string shown;

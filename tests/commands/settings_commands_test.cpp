@@ -97,12 +97,22 @@ TEST_F(SettingsCommands, SetHotkeyReplacesTheShortcutInForce) {
   EXPECT_TRUE(call("set_hotkey", {{"accelerator", "Ctrl+Alt+K"}}).ok);
   EXPECT_TRUE(shortcuts.is_registered("Ctrl+Alt+K"));
 
-  // A text that does not parse: the service's text, no shortcut left, the stored value kept.
-  auto refused = call("set_hotkey", {{"accelerator", "Ctrl++"}});
-  EXPECT_FALSE(refused.ok);
-  EXPECT_FALSE(refused.text().empty());
-  EXPECT_FALSE(shortcuts.is_registered("Ctrl+Alt+K"));
-  EXPECT_EQ(meta("setting:hotkey"), "Ctrl+Alt+K");
+  EXPECT_EQ(meta("setting:hotkey_error"), "");
+
+  // A refused change: the service's text, kept as the shortcut's last error, and the previous
+  // shortcut still in force and stored.
+  for (const char* refused_text : {"Ctrl++", "Ctrl+Alt+Q"}) {
+    shortcuts.refuse("Ctrl+Alt+Q");
+    auto refused = call("set_hotkey", {{"accelerator", refused_text}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.text().empty());
+    EXPECT_EQ(meta("setting:hotkey_error"), refused.text());
+    EXPECT_TRUE(shortcuts.is_registered("Ctrl+Alt+K")) << refused_text;
+    EXPECT_EQ(meta("setting:hotkey"), "Ctrl+Alt+K");
+  }
+  ASSERT_TRUE(shortcuts.press("Ctrl+Alt+K", fw::ShortcutState::Pressed));
+  EXPECT_EQ(count_events(app, "hotkey"), 2u) << "the kept shortcut still starts and stops the timer";
+  EXPECT_EQ(meta("setting:show_hotkey_error"), std::nullopt) << "the other shortcut's error is its own";
 }
 
 TEST_F(SettingsCommands, ShowHotkeyTogglesThePopover) {

@@ -4,7 +4,7 @@
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { front, saveRule, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
+import { closingWindows, front, saveRule, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -19,11 +19,11 @@ const pollSeconds = 20;
 export const tests = [
   {
     name: 'going idle past the threshold opens the prompt, and “discard” ends the timer at the idle start',
-    async run({ driver, home }) {
+    run: closingWindows(async ({ driver, home }) => {
       await signIn(driver, home);
       await saveRule(driver, { id: 'R1', term: 'report draft', project_id: 'P1', position: 0 });
       await useSettings(driver, { activity_enabled: '1', activity_detail: 'titles', tracker_enabled: '1', idle_minutes: '1' });
-      const window = await front('Report draft');
+      await front('Report draft');
       const timer = await waitFor(async () => (await running(driver))[0] ?? null, 30000, 'the rule’s timer');
       await sleep(1000);
       touch();
@@ -39,7 +39,6 @@ export const tests = [
       assert(Math.abs(stopped.ended_at - lastInput) <= 2, `ended at ${stopped.ended_at}, last input at ${lastInput}`);
       assertEqual(stopped.seconds, stopped.ended_at - stopped.started_at, 'seconds');
       await waitFor(async () => service.list().filter((s) => s.client_ref === timer.id && s.seconds === stopped.seconds).length === 1, 30000, 'the entry once on the service');
-      window.close();
-    },
+    }),
   },
 ];

@@ -5,7 +5,7 @@
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { localDay, running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { front, insertActivity, samplerSeconds, saveRule, startWindowManager, useSettings } from './lib/tracking.mjs';
+import { closingWindows, front, insertActivity, samplerSeconds, saveRule, startWindowManager, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -23,23 +23,21 @@ async function runningFor(driver, project) {
 export const tests = [
   {
     name: 'a rule on a window title starts its timer, and another window’s rule takes over',
-    async run({ driver, home }) {
+    run: closingWindows(async ({ driver, home }) => {
       await signIn(driver, home);
       await saveRule(driver, { id: 'R1', term: 'alpha board', project_id: 'P1', position: 0 });
       await saveRule(driver, { id: 'R2', term: 'beta board', project_id: 'P2', position: 1 });
       await useSettings(driver, { ...recording, tracker_min_seconds: String(minimumSeconds) });
 
-      const alpha = await front('Alpha board');
+      const alphaAt = await front('Alpha board');
       const first = await runningFor(driver, 'P1');
-      const late = first.started_at - alpha.at;
+      const late = first.started_at - alphaAt;
       assert(late <= samplerSeconds + minimumSeconds + 1, `the timer started ${late} s after the window came to the front`);
 
-      const beta = await front('Beta board');
+      const betaAt = await front('Beta board');
       const second = await runningFor(driver, 'P2');
-      assert(second.started_at - beta.at <= samplerSeconds + minimumSeconds + 1, 'the second timer started in time');
+      assert(second.started_at - betaAt <= samplerSeconds + minimumSeconds + 1, 'the second timer started in time');
       assertEqual((await running(driver)).map((e) => e.project_id), ['P2'], 'only the second timer runs');
-      alpha.close();
-      beta.close();
 
       await openWindow(driver, 'index.html');
       // The popover draws only while it shows, as it does for a person who opens it from the tray.
@@ -58,11 +56,11 @@ export const tests = [
         'each entry once on the service with its seconds',
       );
       assertEqual(service.list().filter((s) => local.some((e) => e.id === s.client_ref)).length, 2, 'copies on the service');
-    },
+    }),
   },
   {
     name: 'enough activity that no rule covers brings a rule suggestion',
-    async run({ driver, home }) {
+    run: closingWindows(async ({ driver, home }) => {
       await openWindow(driver, 'index.html');
       // Three visits of five minutes to one application today, ten minutes apart.
       const [from, to] = await driver.execute(`const d = new Date(); d.setHours(0, 0, 0, 0);
@@ -73,14 +71,13 @@ export const tests = [
       assert(start + 1500 < to, 'the visits fit into today');
       insertActivity(home, [0, 1, 2].map((i) => ({ app_key: 'ledger', app: 'Ledger', started_at: start + i * 900, ended_at: start + i * 900 + 300 })));
       await useSettings(driver, recording);
-      const plain = await front('Plain window');
+      await front('Plain window');
       const snoozed = await waitFor(async () => {
         const text = (await invoke(driver, 'setting_get', { key: 'suggest_snoozed' })).value;
         return text && JSON.parse(text).find((s) => s.key === 'app:ledger');
       }, 30000, 'the suggestion for Ledger');
       assertEqual(snoozed.times, 1, 'snoozed once');
       assert(snoozed.until >= now + 86_400, `snoozed for a day: ${snoozed.until}`);
-      plain.close();
-    },
+    }),
   },
 ];

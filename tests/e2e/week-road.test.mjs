@@ -24,6 +24,7 @@ const popover = 'index.html';
 async function bothThemes(driver, name) {
   for (const theme of themes) {
     await useTheme(driver, theme);
+    await sleep(250); // past the controls' colour transitions
     await screenshot(driver, `${name}-${theme}.png`);
   }
 }
@@ -115,6 +116,46 @@ async function seedWeek(driver) {
     assert(saved.ok, `entry_save: ${JSON.stringify(saved)}`);
   }
   return { today, lastWeek };
+}
+
+// Entries enough to make today's list scroll, and 9999 hours on an empty day of this week
+// (tomorrow, or Thursday on a Sunday).
+async function seedCrowdedWeek(driver, today) {
+  const sunday = await driver.execute('return new Date().getDay() === 0;');
+  const other = await dayBefore(driver, sunday ? 3 : -1);
+  const rows = [
+    { spent_on: other, seconds: 9999 * 3600, notes: 'Archive migration' },
+    ...['Inbox', 'Code review', 'Planning', 'Support rota'].map((notes, i) => ({ spent_on: today, seconds: 600 * (i + 1), notes })),
+  ];
+  for (const [i, e] of rows.entries()) {
+    const saved = await invoke(driver, 'entry_save', {
+      entry: { id: `01JE2E000000000000000001${i}0`, project_id: 'P1', activity_id: null, task_id: null, ticket_id: null, started_at: null, ended_at: null, ...e },
+    });
+    assert(saved.ok, `entry_save: ${JSON.stringify(saved)}`);
+  }
+}
+
+// No day total spills out of its day button or touches the next one.
+const stripFits = (driver) =>
+  driver.execute(`return [...document.querySelectorAll('.week-day')].every((day) => {
+    const box = day.getBoundingClientRect();
+    const text = day.querySelector('.week-hours').getBoundingClientRect();
+    return text.left >= box.left && text.right <= box.right;
+  });`);
+
+// A real pointer press at the middle of the element in the visible popover, through the X server,
+// so whatever the web view draws over the element (a scrollbar) takes the press as it would.
+async function pointerClick(driver, selector) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Tovarin Time$', 'getwindowgeometry', '--shell']);
+  const geometry = Object.fromEntries(String(found.stdout).trim().split('\n').map((line) => line.split('=')));
+  assert(found.status === 0 && geometry.X !== undefined, `the popover on screen: ${found.stdout}${found.stderr}`);
+  const [x, y] = await driver.execute(
+    `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+     return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`,
+    [selector],
+  );
+  const clicked = spawnSync('xdotool', ['mousemove', String(Number(geometry.X) + x), String(Number(geometry.Y) + y), 'click', '1']);
+  assert(clicked.status === 0, `xdotool click: ${clicked.stderr}`);
 }
 
 export const tests = [
@@ -212,6 +253,15 @@ export const tests = [
       await click(driver, '.preset-use', null, 'the preset');
       await waitFor(async () => (await entriesOf(driver, today)).filter((e) => e.notes === 'Landing page copy' && e.seconds === 5400).length === before + 1, 10000, 'the preset booked');
 
+      // A crowded day scrolls, and a day of 9999 hours still fits its place in the strip.
+      await seedCrowdedWeek(driver, today);
+      await click(driver, 'button[aria-label="Previous week"]', null, 'the previous week');
+      await click(driver, 'button[aria-label="Next week"]', null, 'back to this week');
+      await waitFor(async () => (await rowNotes(driver)).length === 8, 10000, 'the crowded day');
+      await waitFor(async () => (await driver.execute("return [...document.querySelectorAll('.week-hours')].some((h) => h.textContent === '9999.00');")), 10000, 'the long total');
+      assert(await stripFits(driver), 'every day total inside its day');
+      await bothThemes(driver, 'week-crowded');
+
       // Settings: every tab of this window, then a new start/stop shortcut.
       await click(driver, '.week-foot button[aria-label="Settings"]', null, 'the settings button');
       await openWindow(driver, settings);
@@ -230,9 +280,13 @@ export const tests = [
       });
       assertEqual(await setting(driver, 'hotkey'), 'Ctrl+Alt+KeyK', 'the new shortcut stored');
 
-      // A timer runs into the next start, so the start/stop shortcut has a target there.
+      // A timer runs into the next start, so the start/stop shortcut has a target there: the
+      // pointer presses the middle of the last row's resume button, next to the list's scrollbar.
       await openWindow(driver, popover);
-      await click(driver, '.week-row button[aria-label="Resume"]', null, 'a resume button');
+      await invoke(driver, 'show_timer_window');
+      await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 10000, 'the popover to show again');
+      await driver.execute("const list = document.querySelector('.week-list'); list.scrollTop = list.scrollHeight;");
+      await pointerClick(driver, '.week-row:last-child button[aria-label="Resume"]');
       await waitFor(async () => (await running(driver)).length === 1, 10000, 'the resumed timer');
     },
   },

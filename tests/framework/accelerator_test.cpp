@@ -48,3 +48,31 @@ TEST(Accelerator, RejectsMalformedTexts) {
 
 }  // namespace
 }  // namespace tt::fw
+
+namespace tt::fw {
+namespace {
+
+TEST(XkbKeyName, EveryKeyWithAFixedPlaceHasItsPhysicalName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"KeyT", "AD05"}, {"KeyE", "AD03"}, {"KeyQ", "AD01"}, {"KeyA", "AC01"}, {"KeyZ", "AB01"}, {"KeyM", "AB07"},
+      {"Digit1", "AE01"}, {"Digit0", "AE10"}, {"Minus", "AE11"}, {"Equal", "AE12"}, {"BracketLeft", "AD11"},
+      {"Quote", "AC11"}, {"Slash", "AB10"}, {"Backquote", "TLDE"}, {"Space", "SPCE"}, {"F1", "FK01"},
+      {"F24", "FK24"}, {"Numpad7", "KP7"}, {"NumpadEnter", "KPEN"}, {"ArrowRight", "RGHT"}, {"Escape", "ESC"},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(xkb_key_name(code), std::optional<std::string>(name)) << code;
+  EXPECT_EQ(xkb_key_name("MediaPlayPause"), std::nullopt);
+  EXPECT_EQ(xkb_key_name("keyt"), std::nullopt);
+  // Every key the grammar accepts either has a place or is a media key.
+  for (const char* text : {"A", "Z", "0", "9", "`", "\\", "[", "]", ",", "=", "-", ".", "'", ";", "/", "Up", "Down",
+                           "Left", "Right", "Esc", "Num0", "Num9", "Backspace", "CapsLock", "Enter", "Tab", "Delete",
+                           "End", "Home", "Insert", "PageDown", "PageUp", "NumLock", "NumpadAdd", "NumpadDecimal",
+                           "NumpadDivide", "NumpadEqual", "NumpadMultiply", "NumpadSubtract", "PrintScreen",
+                           "ScrollLock", "Pause"}) {
+    auto parsed = parse_accelerator(text);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_TRUE(xkb_key_name(parsed->code)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tt::fw

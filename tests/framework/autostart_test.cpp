@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "framework/autostart_entry.h"
+#include "framework/scheme_handler.h"
 
 namespace tt::fw {
 namespace {
@@ -44,6 +45,27 @@ TEST(XdgAutostart, ExecValueQuoting) {
   EXPECT_EQ(desktop_exec_value("/opt/a b/t"), "\"/opt/a b/t\"");
   EXPECT_EQ(desktop_exec_value("/opt/100%/t"), "/opt/100%%/t");
   EXPECT_EQ(desktop_exec_value("/opt/$x/t"), "\"/opt/\\\\$x/t\"");
+}
+
+}  // namespace
+}  // namespace tt::fw
+
+namespace tt::fw {
+namespace {
+
+TEST(SchemeDefaults, ReplacesOnlyTheSchemesLineInTheDefaultsGroup) {
+  const std::string entry = "ai.morvik.tovarin.time.desktop";
+  EXPECT_EQ(with_scheme_defaults("", entry, {"tovarin-time"}),
+            "[Default Applications]\nx-scheme-handler/tovarin-time=ai.morvik.tovarin.time.desktop\n");
+  EXPECT_EQ(with_scheme_defaults("[Added Associations]\ntext/plain=a.desktop\n[Default Applications]\n"
+                                 "x-scheme-handler/tovarin-time=old.desktop\ntext/html=b.desktop\n",
+                                 entry, {"tovarin-time"}),
+            "[Added Associations]\ntext/plain=a.desktop\n[Default Applications]\n"
+            "x-scheme-handler/tovarin-time=ai.morvik.tovarin.time.desktop\ntext/html=b.desktop\n");
+  EXPECT_EQ(with_scheme_defaults("[Added Associations]\nx-scheme-handler/tovarin-time=keep.desktop\n", entry,
+                                 {"tovarin-time"}),
+            "[Added Associations]\nx-scheme-handler/tovarin-time=keep.desktop\n\n[Default Applications]\n"
+            "x-scheme-handler/tovarin-time=ai.morvik.tovarin.time.desktop\n");
 }
 
 }  // namespace

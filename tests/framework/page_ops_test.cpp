@@ -16,7 +16,7 @@ class PageOperations : public ::testing::Test {
  protected:
   PageOperations() {
     capability_.windows = {"main", "settings"};
-    capability_.operations = {"window.close", "window.is_focused", "window.set_title", "app.version",
+    capability_.operations = {"window.close", "window.start_dragging", "window.is_focused", "window.set_title", "app.version",
                               "opener.open_url", "event.emit", "event.emit_to", "event.listen", "event.unlisten",
                               "updater.check", "autostart.enable", "autostart.is_enabled"};
     app_.add_window({.label = "main", .title = "Tovarin Time"});
@@ -83,6 +83,8 @@ TEST_F(PageOperations, WindowOperationsActOnTheCallingWindow) {
   app_.fake_window("main")->make_fail("is_focused", "gone");
   EXPECT_EQ(call("main", "fw:window.is_focused").payload, "gone");
   EXPECT_FALSE(call("settings", "fw:window.is_focused").ok);  // granted, but the window does not exist
+  EXPECT_TRUE(call("main", "fw:window.start_dragging").ok);
+  EXPECT_EQ(app_.fake_window("main")->drags(), 1);
   EXPECT_TRUE(call("main", "fw:window.close").ok);
   EXPECT_EQ(hook_calls_, std::vector<std::string>{"close"});
 }

@@ -158,6 +158,64 @@ TEST(IconFromClick, SpansThePanelTheClickFellOn) {
   EXPECT_TRUE(anchor->below);
 }
 
+TEST(SlideSchedule, ThirtyFiveHundredthsOfAMillisecondPerPixelWithinBounds) {
+  struct Case {
+    double distance;
+    double duration;
+    int frames;
+  };
+  const Case cases[] = {{0, 160, 13}, {100, 160, 13}, {500, 175, 15}, {700, 245, 20}, {1000, 280, 23}, {5000, 280, 23}};
+  for (const auto& c : cases) {
+    const auto slide = slide_schedule(c.distance);
+    EXPECT_DOUBLE_EQ(slide.duration_ms, c.duration) << c.distance;
+    EXPECT_EQ(slide.frames, c.frames) << c.distance;
+  }
+  EXPECT_DOUBLE_EQ(ease_out(0), 0);
+  EXPECT_DOUBLE_EQ(ease_out(0.5), 0.75);
+  EXPECT_DOUBLE_EQ(ease_out(1), 1);
+}
+
+TEST(BubblePosition, UnderTheIconUnderOrAboveThePopoverAndInsideTheWorkArea) {
+  const Anchor below{1600, 28, 1780, true};
+  const Anchor above{1600, 900, 1780, false};
+  const Rect area{0, 28, 1920, 1052};
+  struct Case {
+    Anchor anchor;
+    std::optional<Frame> popover;
+    double height;
+    std::optional<Rect> work;
+    Point want;
+  };
+  const Case cases[] = {
+      {below, std::nullopt, 120, area, {1600, 28}},
+      {below, Frame{1500, 28, 400, 500}, 120, area, {1600, 536}},
+      {above, Frame{1500, 400, 400, 500}, 120, area, {1600, 272}},
+      {below, Frame{1500, 28, 400, 1000}, 120, area, {1600, 960}},  // pushed up to the work area's bottom
+      {below, Frame{1500, 28, 400, 1000}, 120, std::nullopt, {1600, 1036}},
+      {Anchor{0, 0, 0, true}, std::nullopt, 2000, area, {0, 28}},  // taller than the area: its top
+  };
+  for (const auto& c : cases) {
+    const auto p = bubble_position(c.anchor, c.popover, c.height, c.work);
+    EXPECT_EQ(p.x, c.want.x);
+    EXPECT_EQ(p.y, c.want.y);
+  }
+}
+
+TEST(IconBeforeAnyClick, TheRightEndOfThePrimaryPanel) {
+  const std::vector<Monitor> top = {{{0, 0, 1920, 1080}, {0, 28, 1920, 1052}, 1}};
+  auto icon = icon_before_any_click(top, 0);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rect.x, 1919);
+  EXPECT_EQ(icon->rect.y, 0);
+  EXPECT_EQ(icon->rect.height, 28);
+  const std::vector<Monitor> bottom = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1}};
+  icon = icon_before_any_click(bottom, 0);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rect.y, 1040);
+  EXPECT_EQ(icon->rect.height, 40);
+  EXPECT_FALSE(icon_before_any_click(top, std::nullopt));
+}
+
 TEST(TrayAnchor, NothingWithoutAMonitor) {
   EXPECT_FALSE(tray_anchor({{10, 10, 20, 20}}, {}, std::nullopt, {}, 410, 500, 0, 1));
   EXPECT_FALSE(tray_anchor({{5000, 10, 20, 20}}, {kPrimary}, std::nullopt, {}, 410, 500, 0, 1));

@@ -73,14 +73,15 @@ TEST(ShowTimer, PlacesMainUnderTheIconAndAnnouncesIt) {
   EXPECT_EQ(*s.main->outer_position(), (fw::Position{10, 10}));
 }
 
-TEST(ShowTimer, WithoutATrayRectangleShowsThePopoverWhereItStands) {
-  Shell s;
+TEST(ShowTimer, WithoutATrayRectangleOrAClickOpensUnderTheRightEndOfThePanel) {
+  Shell s;  // 3024 wide, the panel the top 48 pixels
   s.app.fake_tray("main")->set_rect(std::nullopt);
   (void)s.main->set_position({5, 6});
   show_timer(s.app);
-  EXPECT_EQ(*s.main->outer_position(), (fw::Position{5, 6}));
+  const auto at = *s.main->outer_position();
+  EXPECT_EQ(at.y, 48);
+  EXPECT_EQ(at.x + static_cast<std::int32_t>(s.main->outer_size()->width), 3024 - 16) << "8 logical pixels from the edge";
   EXPECT_TRUE(*s.main->is_visible());
-  EXPECT_TRUE(s.events("anchor-right").empty());
 }
 
 TEST(ShowTimer, AHostThatReportsOnlyTheClickOpensThePopoverUnderThePanelAtTheClick) {

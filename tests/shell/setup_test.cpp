@@ -56,6 +56,8 @@ TEST_F(Setup, FirstLaunchRegistersEverythingAndOpensWelcome) {
 
   EXPECT_TRUE(app.fake_shortcuts().is_registered("Ctrl+Alt+T"));
   EXPECT_TRUE(app.fake_shortcuts().is_registered("CmdOrCtrl+Shift+E"));
+  EXPECT_EQ(call("setting_get", {{"key", "hotkey_error"}}).payload, "");
+  EXPECT_EQ(call("setting_get", {{"key", "show_hotkey_error"}}).payload, "");
   EXPECT_EQ(app.activation_policy(), fw::ActivationPolicy::Accessory);
   EXPECT_TRUE(app.fake_window("welcome"));
   EXPECT_FALSE(app.fake_window("getstarted"));

@@ -2,6 +2,7 @@
 import { Component, render, type ComponentChildren, type VNode } from 'preact';
 import { pageBridge, type NativeBridge } from '../src/native/bridge';
 import { EntryForm } from '../src/entry/EntryForm';
+import { BubbleStack } from '../src/notify/BubbleStack';
 import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
@@ -19,14 +20,14 @@ import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
 
 /** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'settings' | 'getstarted' | 'welcome'>, string> = {
-  notify: 'Notifications',
+const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'notify' | 'settings' | 'getstarted' | 'welcome'>, string> = {
   update: 'Update',
 };
 
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
+  if (label === 'notify') return <BubbleStack bridge={bridge} />;
   if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
   if (label === 'welcome') return <WelcomeView session={new SessionClient(bridge)} />;
   if (label === 'getstarted') {

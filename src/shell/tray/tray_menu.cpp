@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "src/shell/detach.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/session_windows.h"
 #include "src/shell/settings_goto.h"
@@ -88,6 +89,7 @@ void on_tray_event(fw::App& app, fw::TrayIcon& tray, const fw::TrayEvent& event)
 
 void on_tray_menu(fw::App& app, const std::string& item_id) {
   if (item_id == "toggle") return toggle(app);
+  if (item_id == "detach") return toggle_detached(app);
   if (item_id == "refresh") return refresh_picker(app);
   if (item_id == "settings") return show_settings(app);
   if (item_id == "add-rule") return go_to(app, Goto{"tracking", std::nullopt, true});

@@ -41,17 +41,35 @@ export async function saveRule(driver, rule) {
 
 const xdotool = (...args) => spawnSync('xdotool', args, { encoding: 'utf8', timeout: 20000 });
 
+const shown = new Set();
+
+// Closes every window `front` opened, so the next launch finds none in front.
+export function closeWindows() {
+  for (const child of shown) child.kill();
+  shown.clear();
+}
+process.on('exit', closeWindows);
+
+// A test that closes its windows however it ends.
+export const closingWindows = (run) => async (context) => {
+  try {
+    await run(context);
+  } finally {
+    closeWindows();
+  }
+};
+
 // A small X window titled `title` (an xmessage), brought to the front; answers when it is active,
 // in Unix seconds.
 export async function front(title) {
   const child = spawn('xmessage', ['-title', title, title], { stdio: 'ignore' });
-  process.on('exit', () => child.kill());
+  shown.add(child);
   const id = await waitFor(async () => xdotool('search', '--name', `^${title}$`).stdout.trim().split('\n')[0] || null, 20000, `the window “${title}”`);
   await waitFor(async () => {
     xdotool('windowactivate', '--sync', id);
     return xdotool('getactivewindow').stdout.trim() === id;
   }, 20000, `the window “${title}” in front`);
-  return { at: Date.now() / 1000, close: () => child.kill() };
+  return Date.now() / 1000;
 }
 
 // Moves the pointer: the X server counts it as input.

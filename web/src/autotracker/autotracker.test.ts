@@ -44,6 +44,15 @@ describe('starting', () => {
     expect(h.book().runningId).toBe(h.running()[0].id);
   });
 
+  it('never runs two timers when an auto-start rule matches while a proposal waits for its answer', async () => {
+    const h = harness({ rules: [{ ...alpha, auto_start: 0 }, { ...beta, when_running: 1 }] });
+    await h.ready();
+    await h.front('Alpha');
+    await h.front('Beta');
+    await h.close('autostart', 'start');
+    expect(h.running().map((e) => e.project_id)).toEqual(['PB']);
+  });
+
   it('keeps a declined rule quiet while it matches and offers it again 900 s after its last match', async () => {
     const h = harness({ rules: [{ ...alpha, auto_start: 0 }] });
     await h.ready();

@@ -134,19 +134,27 @@ describe('reminders', () => {
     expect(reminders(h)).toBe(1);
   });
 
-  it('still reminds with only parallel timers, never with a primary one, and once after a sleep', async () => {
+  it('still reminds with only parallel timers, never with a primary one', async () => {
     const h = harness({ settings: { remind_at: '09:00', remind_every: '30' } });
     await h.ready();
     await h.controller.startTimer({ ...emptyTarget, project_id: 'P' }, '', true);
-    await h.clock.advance(0);
     expect(reminders(h)).toBe(1);
     await h.controller.startTimer({ ...emptyTarget, project_id: 'Q' }, '', false);
     await h.clock.advance(3600);
     expect(reminders(h)).toBe(1);
-    await h.controller.stopTimer();
-    h.clock.sleep(5 * 3600);
+  });
+
+  it('reminds once on waking from a sleep that missed several reminders', async () => {
+    const h = harness({ settings: { remind_at: '09:00', remind_until: '18:00', remind_every: '30' } });
+    await h.ready();
+    expect(reminders(h)).toBe(1);
+    h.clock.sleep(3 * 3600);
     await h.clock.advance(60);
-    expect(reminders(h)).toBe(1); // 15:00 is outside the window
+    expect(reminders(h)).toBe(2);
+    await h.clock.advance(29 * 60);
+    expect(reminders(h)).toBe(2);
+    await h.clock.advance(60);
+    expect(reminders(h)).toBe(3);
   });
 
   it('counts a last reminder in the future as none', async () => {

@@ -51,6 +51,21 @@ describe('TimerPopover', () => {
     expect(screen.getByRole('button', { name: 'Resume' })).toBeTruthy();
   });
 
+  it('a failed forced refresh says offline until the next pass replaces the view', async () => {
+    let passes = 0;
+    const store = mount(true, undefined, {
+      refreshPickerNow: async () => false,
+      syncStatus: async () => ({ offline: false, pending: passes++, conflicts: [] }),
+      conflicts: (view) => <p>{view.offline ? 'Offline' : 'Online'}</p>,
+    });
+    await screen.findByRole('button', { name: '+ Add' });
+    await waitFor(() => expect(passes).toBeGreaterThan(0));
+    store.bridge.deliver('refresh-picker');
+    expect(await screen.findByText(/^Offline/)).toBeTruthy();
+    window.dispatchEvent(new Event('focus'));  // a pass on focus brings a new view
+    await waitFor(() => expect(screen.queryByText(/^Offline/)).toBeNull());
+  });
+
   it('signed out, offers the sign-in', async () => {
     const store = mount(false);
     fireEvent.click(await screen.findByRole('button', { name: 'Sign in' }));

@@ -1,7 +1,7 @@
 // The popover `main`: the running timer or timers, the sync note and conflicts, the week, and the
 // popover's side of the entry-form protocol. Every write goes through the controller.
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { errorText, subscribe, type NativeBridge } from '../native/bridge';
 import type { Commands } from '../native/commands';
 import type { CacheRow, Entry } from '../native/types';
@@ -87,7 +87,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
   const [framed, setFramed] = useState(false);
   const [focused, setFocused] = useState(() => document.hasFocus());
   const [refreshing, setRefreshing] = useState(false);
-  const [offlineRefresh, setOfflineRefresh] = useState(false);
+  // The sync view a forced refresh failed against: the note says offline until a pass replaces it.
+  const [offlineAgainst, setOfflineAgainst] = useState<{ view: unknown } | null>(null);
   const [lookups, setLookups] = useState<Lookups>(emptyLookups);
   const [week, setWeek] = useState<Map<string, Entry[]>>(new Map());
   const weekRef = useRef(week);
@@ -155,7 +156,7 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     setRefreshing(true);
     const ok = await s.refreshPickerNow().catch(() => false);
     if (ok) await controller.reloadRunning();
-    setOfflineRefresh(!ok);
+    setOfflineAgainst(ok ? null : { view: controller.state.sync });
     setRefreshing(false);
   };
 
@@ -243,7 +244,8 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
     };
   }, [signedIn, state.reloads]);
 
-  useEffect(() => {
+  // Asked for before the next paint rather than after it: browsing a week waits one frame less.
+  useLayoutEffect(() => {
     if (!signedIn) return;
     let live = true;
     const days = weekDays(state.weekAnchor);
@@ -327,7 +329,9 @@ export function TimerPopover({ services: s }: { services: PopoverServices }) {
       {signedIn && onboarded && (
         <>
           {s.conflicts?.(
-            offlineRefresh ? { ...((state.sync as SyncView) ?? startSync), offline: true } : ((state.sync as SyncView) ?? startSync),
+            offlineAgainst?.view === state.sync
+              ? { ...((state.sync as SyncView) ?? startSync), offline: true }
+              : ((state.sync as SyncView) ?? startSync),
             () => void controller.syncAndReload(),
           )}
           <WeekView

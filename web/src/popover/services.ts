@@ -1,6 +1,7 @@
 // The popover's services in a real window: the page bridge, its commands, the session and sync.
 import type { NativeBridge } from '../native/bridge';
 import { nativeCommands } from '../native/commands';
+import { writeWeekSummary } from '../report/summary';
 import { SessionClient } from '../session/session';
 import { popoverSync } from '../sync/popoverSync';
 import { today } from '../util/calendar';
@@ -18,5 +19,6 @@ export function popoverServices(bridge: NativeBridge): PopoverServices {
     now: () => Math.floor(Date.now() / 1000),
     today: () => today(),
     newId: () => newEntryId(),
+    weekSummary: (day) => writeWeekSummary(commands, day),
   };
 }

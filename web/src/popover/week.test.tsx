@@ -118,8 +118,11 @@ describe('week view', () => {
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.getByRole('menuitem', { name: 'Delete' })).toBeTruthy();
     fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }));
+    // An edit stored after the week was drawn is what the delete writes and the undo brings back.
+    store.rows.set('01A', { ...store.get('01A')!, seconds: 4500 });
     fireEvent.click(screen.getByRole('menuitem', { name: 'Click again to delete' }));
     await waitFor(() => expect(store.get('01A')!.deleted).toBe(1));
+    expect(store.get('01A')!.seconds).toBe(4500);
     expect(screen.queryByRole('menu')).toBeNull();
   });
 

@@ -50,6 +50,12 @@ export function useWeekMenus(s: WeekMenuServices, controller: TimerController, s
   }, [state.reloads]);
 
   const close = () => setMenu(null);
+  // The row may show the entry as the week last loaded it; the delete writes the stored one, so a
+  // change saved since (an edit a moment ago) is neither overwritten nor lost to the undo.
+  const deleteStored = async (shown: Entry) => {
+    const stored = await s.commands.entriesForDay(shown.spent_on).catch(() => [] as Entry[]);
+    await controller.deleteEntry(stored.find((e) => e.id === shown.id) ?? shown);
+  };
   const offered = s.weekSummary && recording && weekStart(state.weekAnchor) !== weekStart(state.today);
   const summary = offered
     ? {
@@ -89,7 +95,7 @@ export function useWeekMenus(s: WeekMenuServices, controller: TimerController, s
         }}
         onDelete={() => {
           close();
-          void controller.deleteEntry(entry);
+          void deleteStored(entry);
         }}
         onClose={close}
       />

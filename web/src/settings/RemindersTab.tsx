@@ -1,17 +1,18 @@
 // The Reminders tab: when the no-timer reminder starts and stops, how often, and on which days.
 import { Choice, Form, Intro, Note, Row } from './form';
-import { allDays, dayNames, remindDaysOf, toggleRemindDay } from './fields';
+import { allDays, dayNames, remindDaysOf, remindFrequencies, toggleRemindDay } from './fields';
 import type { TabProps } from './tabProps';
 import { TimeField } from './TimeField';
 import type { SettingsValues } from './values';
 
-const frequencies = [
-  ['', 'Once'],
-  ['15', 'Every 15 minutes'],
-  ['30', 'Every 30 minutes'],
-  ['60', 'Every hour'],
-  ['120', 'Every 2 hours'],
-] as const;
+const frequencyLabels: Record<(typeof remindFrequencies)[number], string> = {
+  '': 'Once',
+  '15': 'Every 15 minutes',
+  '30': 'Every 30 minutes',
+  '60': 'Every hour',
+  '120': 'Every 2 hours',
+};
+const frequencies = remindFrequencies.map((f) => [f, frequencyLabels[f]] as const);
 
 type TextField = 'remindAt' | 'remindUntil' | 'remindEvery' | 'remindDays';
 

@@ -89,10 +89,23 @@ describe('Shortcuts tab', () => {
     expect(b.callsOf('set_hotkey')).toEqual([{ accelerator: 'Cmd+Shift+KeyE' }]);
     expect(settings.get('hotkey')).toBe('Cmd+Shift+KeyE');
 
+    // Super as WebKitGTK reports it: a key of its own, no modifier flag on the next key.
+    fireEvent.click(recorder);
+    fireEvent.keyDown(window, { code: 'OSLeft', key: 'Super' });
+    fireEvent.keyUp(window, { code: 'OSLeft', key: 'Super' });
+    fireEvent.keyDown(window, { code: 'KeyK', key: 'k', ctrlKey: true });
+    await waitFor(() => expect(recorder.textContent).toBe('⌃K'));
+    fireEvent.click(recorder);
+    fireEvent.keyDown(window, { code: 'OSLeft', key: 'Super' });
+    fireEvent.keyDown(window, { code: 'ShiftLeft', key: 'Shift', shiftKey: true });
+    fireEvent.keyDown(window, { code: 'KeyE', key: 'E', shiftKey: true });
+    await waitFor(() => expect(recorder.textContent).toBe('⇧⌘E'));
+    expect(b.callsOf('set_hotkey').map((a) => a.accelerator)).toEqual(['Cmd+Shift+KeyE', 'Ctrl+KeyK', 'Cmd+Shift+KeyE']);
+
     fireEvent.click(recorder);
     fireEvent.keyDown(window, { code: 'Escape', key: 'Escape' });
     expect(recorder.textContent).toBe('⇧⌘E');
-    expect(b.callsOf('set_hotkey')).toHaveLength(1);
+    expect(b.callsOf('set_hotkey')).toHaveLength(3);
   });
 
   it('shows a refusal and the start-up error, and keeps the shortcut shown', async () => {
@@ -132,6 +145,15 @@ describe('Idle and Reminders tabs', () => {
     await tab('Idle');
     expect(await screen.findByText(/^Idle detection is off/)).toBeTruthy();
     expect((screen.getByLabelText('Ask about idle time after') as HTMLInputElement).disabled).toBe(true);
+  });
+
+  it('reads a stored time or frequency that is not one as none', async () => {
+    mount({ stored: { remind_at: '9:30', remind_until: '<b>6</b>', remind_every: '7' } });
+    await tab('Reminders');
+    const start = (await screen.findByLabelText('Start at')) as HTMLInputElement;
+    await waitFor(() => expect(start.value).toBe('09:30'));
+    expect((screen.getByLabelText('Stop at') as HTMLInputElement).value).toBe('');
+    expect((screen.getByLabelText('How often') as HTMLSelectElement).value).toBe('');
   });
 
   it('unchecks days from every day and disables the fields without a start', async () => {

@@ -36,6 +36,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
   const [ruleRequest, setRuleRequest] = useState<RuleRequest | null>(null);
   const [values, setValues] = useState<SettingsValues>(initialValues);
   const [reloads, setReloads] = useState(0);
+  const [loading, setLoading] = useState(0);
   const apply = useMemo(() => (change: Partial<SettingsValues>) => setValues((v) => ({ ...v, ...change })), []);
 
   useEffect(() => {
@@ -45,7 +46,8 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
   useEffect(() => {
     const reload = () => {
       setReloads((n) => n + 1);
-      void loadValues(s, apply);
+      setLoading((n) => n + 1);
+      void loadValues(s, apply).finally(() => setLoading((n) => n - 1));
     };
     reload();
     window.addEventListener('focus', reload);
@@ -80,7 +82,7 @@ export function SettingsView({ services: s }: { services: SettingsServices }) {
   const ruleTaken = () => setRuleRequest(null);
   const props: TabProps = { s, values, apply };
   return (
-    <div class="settings">
+    <div class="settings" aria-busy={loading > 0}>
       <nav class="settings-nav" role="tablist" aria-label="Settings sections">
         {settingsTabs.map((t) => (
           <button

@@ -83,18 +83,10 @@ export interface KeyPress {
   shiftKey: boolean;
 }
 
-const modifierCodes = new Set([
-  'ShiftLeft',
-  'ShiftRight',
-  'ControlLeft',
-  'ControlRight',
-  'AltLeft',
-  'AltRight',
-  'MetaLeft',
-  'MetaRight',
-  'OSLeft',
-  'OSRight',
-]);
+/** The Super (Command) keys. WebKitGTK reports them as keys but never as a held modifier. */
+export const superCodes: ReadonlySet<string> = new Set(['MetaLeft', 'MetaRight', 'OSLeft', 'OSRight']);
+
+const modifierCodes = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight', ...superCodes]);
 
 /** Keys that no program reads as text, so a grab with Shift alone takes nothing from typing. */
 export function isFunctionOrMediaKey(code: string): boolean {

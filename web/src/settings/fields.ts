@@ -31,3 +31,11 @@ export function toggleRemindDay(stored: string | null | undefined, day: number, 
   else days.delete(day);
   return [...days].sort((a, b) => a - b).join(',');
 }
+
+/** The reminder frequencies offered, in minutes; "" is once. */
+export const remindFrequencies = ['', '15', '30', '60', '120'] as const;
+
+/** A stored frequency that is not one of those offered reads as once. */
+export function remindEveryOf(stored: string | null | undefined): string {
+  return remindFrequencies.find((f) => f === stored) ?? '';
+}

@@ -5,7 +5,8 @@ import type { Framework } from '../native/framework';
 import type { UserInfo } from '../native/types';
 import type { SessionClient } from '../session/session';
 import { readStoredTheme, type Theme } from '../theme/theme';
-import { defaultIdleMinutes, idleMinutesOf } from './fields';
+import { defaultIdleMinutes, idleMinutesOf, remindEveryOf } from './fields';
+import { timeOfDay } from './TimeField';
 
 export const defaultHotkey = 'Ctrl+Alt+T';
 export const defaultShowHotkey = 'CmdOrCtrl+Shift+E';
@@ -68,6 +69,8 @@ type Apply = (change: Partial<SettingsValues>) => void;
 
 const isOn = (value: string | null) => value === '1';
 const text = (value: string | null) => value ?? '';
+/** A stored time that is not one reads as none. */
+const time = (value: string | null) => timeOfDay(value ?? '') ?? '';
 
 /** Reads every value, each on its own: an answer is applied as it arrives, a failure keeps what is shown. */
 export function loadValues(s: SettingsServices, apply: Apply): Promise<void> {
@@ -82,9 +85,9 @@ export function loadValues(s: SettingsServices, apply: Apply): Promise<void> {
     setting('hotkey_error', (v) => ({ hotkeyError: text(v) })),
     setting('show_hotkey_error', (v) => ({ showHotkeyError: text(v) })),
     setting('idle_minutes', (v) => (v ? { idleMinutes: idleMinutesOf(v) } : null)),
-    setting('remind_at', (v) => ({ remindAt: text(v) })),
-    setting('remind_until', (v) => ({ remindUntil: text(v) })),
-    setting('remind_every', (v) => ({ remindEvery: text(v) })),
+    setting('remind_at', (v) => ({ remindAt: time(v) })),
+    setting('remind_until', (v) => ({ remindUntil: time(v) })),
+    setting('remind_every', (v) => ({ remindEvery: remindEveryOf(v) })),
     setting('remind_days', (v) => ({ remindDays: text(v) })),
     setting('dock_icon', (v) => ({ dockIcon: isOn(v) })),
     setting('stop_on_quit', (v) => ({ stopOnQuit: isOn(v) })),

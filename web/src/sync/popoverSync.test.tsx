@@ -41,4 +41,10 @@ it('announces a stored refusal once, answers its bubble and its panel buttons th
   await flush();
   expect(bridge.callsOf('entry_apply_server')).toEqual([{ entry: { ...refused, deleted: 1 } }]);
   expect(changed).toBe(1);
+
+  // Once the popover drew the panel, a bubble's "Send it again" reloads the popover, not only the pass.
+  bridge.deliver('notification-closed', { id: 'b3', kind: 'conflict:E1', action: 'resend' });
+  await flush();
+  await flush();
+  expect(changed).toBe(2);
 });

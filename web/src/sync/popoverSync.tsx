@@ -15,6 +15,8 @@ export function popoverSync(bridge: NativeBridge, session: SessionClient) {
   const store = nativeCommands(bridge);
   const notifier = new ConflictNotifier(store);
   let lastView: SyncView = startView;
+  // The popover's own reload (a pass, then the week and the panel drawn again), once it drew the panel.
+  let reload: (() => void) | null = null;
 
   const syncStatus = async (): Promise<SyncView | null> => {
     const view = await status();
@@ -26,7 +28,9 @@ export function popoverSync(bridge: NativeBridge, session: SessionClient) {
   subscribe<ClosedBubble | null>(bridge, 'notification-closed', (closed) => {
     if (!closed || typeof closed.kind !== 'string') return;
     void notifier.answer(closed, lastView).then((answered) => {
-      if (answered) void syncStatus();
+      if (!answered) return;
+      if (reload) reload();
+      else void syncStatus();
     });
   });
 
@@ -37,13 +41,16 @@ export function popoverSync(bridge: NativeBridge, session: SessionClient) {
   return {
     syncStatus,
     refreshPickerNow: () => engine.refreshPickerNow(),
-    conflicts: (view: SyncView, onChanged: () => void) => (
-      <ConflictPanel
-        view={view}
-        onSendAgain={answer((e) => sendAgain(store, e), onChanged)}
-        onDiscard={answer((e) => discardConflict(store, e), onChanged)}
-      />
-    ),
+    conflicts: (view: SyncView, onChanged: () => void) => {
+      reload = onChanged;
+      return (
+        <ConflictPanel
+          view={view}
+          onSendAgain={answer((e) => sendAgain(store, e), onChanged)}
+          onDiscard={answer((e) => discardConflict(store, e), onChanged)}
+        />
+      );
+    },
     passTimer: (onTick: () => void) => passTimer(windowScheduler, onTick),
   };
 }

@@ -57,6 +57,17 @@ describe('syncStatus', () => {
     expect(view).toEqual(expected);
   });
 
+  it('runs no pass while nobody is signed in', async () => {
+    const store = await storeWith(0, []);
+    let passes = 0;
+    const requestSync = async () => {
+      passes += 1;
+      return pass({});
+    };
+    expect(await syncStatus({ requestSync, hasSession: async () => false, store })).toBeNull();
+    expect(passes).toBe(0);
+  });
+
   it('counts failing store reads as empty lists', async () => {
     const store = new MemoryStore();
     store.failWith = 'The local store is unavailable.';

@@ -28,8 +28,9 @@ export function mergeConflicts(refused: Entry[], stored: Entry[]): Entry[] {
   return [...merged, ...stored.filter((e) => !listed.has(e.id))];
 }
 
-/** Runs a pass and builds the view; null when nobody is signed in. */
+/** Runs a pass and builds the view; null when nobody is signed in, and then no pass runs. */
 export async function syncStatus(deps: StatusDeps): Promise<SyncView | null> {
+  if (!(await deps.hasSession().catch(() => true))) return null;
   let refused: Entry[] = [];
   let offline = true;
   try {

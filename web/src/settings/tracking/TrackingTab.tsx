@@ -7,6 +7,7 @@ import { nativeCommands } from '../../native/commands';
 import { SettingKeys } from '../../native/settings';
 import type { BrowserRow, CacheRow, IgnoredSuggestion, Permission, Support, TrackerRule } from '../../native/types';
 import { ActivityReview, permissionChanged } from '../../review/ActivityReview';
+import { sessionChanged } from '../../session/session';
 import { formatHours, spokenDuration } from '../../util/duration';
 import { newEntryId } from '../../util/ids';
 import { Check, Choice, Form, Note, Row, Separator } from '../form';
@@ -177,7 +178,9 @@ export function TrackingTab(props: TrackingTabProps) {
     props.onRuleTaken();
   }, [props.ruleRequest?.seq]);
 
-  const store = (key: string, value: string) => void c.settingSet(key, value).catch(ignore);
+  // The popover reads its settings and rules again on "session-changed", from any window.
+  const announce = () => void props.bridge.emit(sessionChanged, null).catch(ignore);
+  const store = (key: string, value: string) => void c.settingSet(key, value).then(announce, ignore);
   const storeSwitch = (field: keyof Values, key: string, also?: () => Promise<unknown>) => (on: boolean) => {
     apply({ [field]: on });
     store(key, on ? '1' : '0');
@@ -211,6 +214,7 @@ export function TrackingTab(props: TrackingTabProps) {
       onSaved={() => {
         loadRules();
         loadIgnored();
+        announce();
       }}
     />
   );
@@ -404,6 +408,7 @@ export function TrackingTab(props: TrackingTabProps) {
                           .then(() => {
                             loadRules();
                             loadIgnored();
+                            announce();
                           })
                       }
                     >
@@ -504,7 +509,7 @@ export function TrackingTab(props: TrackingTabProps) {
                         class="row-action"
                         onClick={async () => {
                           const list = await c.readIgnored().catch(() => ignored);
-                          await c.writeIgnored(list.filter((i) => i.key !== item.key)).catch(ignore);
+                          await c.writeIgnored(list.filter((i) => i.key !== item.key)).then(announce, ignore);
                           loadIgnored();
                         }}
                       >

@@ -129,11 +129,12 @@ afterEach(() => {
 
 describe('TrackingTab', () => {
   it('stores its switches and number fields', async () => {
-    const { settings } = mount({ stored: { activity_enabled: '1', tracker_enabled: '1', tracker_stop_no_match: '1' } });
+    const { b, settings } = mount({ stored: { activity_enabled: '1', tracker_enabled: '1', tracker_stop_no_match: '1' } });
     const recording = await screen.findByLabelText('Enable activity recording');
     await waitFor(() => expect((recording as HTMLInputElement).checked).toBe(true));
     fireEvent.click(screen.getByLabelText('Take screenshots'));
     expect(settings.get('activity_shots')).toBe('1');
+    await waitFor(() => expect(b.sent.map((m) => m.event)).toContain('session-changed'));
     fireEvent.change(screen.getByLabelText('Take one every'), { target: { value: '0' } });
     expect(settings.get('activity_shot_minutes')).toBe('10');
     fireEvent.change(screen.getByLabelText('Group activities by'), { target: { value: 'item' } });
