@@ -1,17 +1,23 @@
 // The tray title on the session bus: from a `tray_text` change to the host's read of the new
 // IconPixmap (the NewIcon signal, then Properties.Get, as a StatusNotifierItem host does), beside
 // the bare round trip of the same signal and a prebuilt pixmap of the same size on the same bus.
+// And a bubble from `notify` to its window mapped on the X server (the list to the page, the page's
+// height back through `notify_resize`, the show), beside a bare web view window shown and mapped.
 // Run it through run.sh (Xvfb and a private session bus).
 #include <benchmark/benchmark.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "framework/config.h"
 #include "framework/gtk/gtk_app.h"
+#include "src/commands/dispatch.h"
+#include "src/notify/notify.h"
+#include "src/shell/state.h"
 #include "src/tray_badge/draw.h"
 #include "src/tray_badge/tray_badge.h"
 
@@ -78,7 +84,14 @@ fw::gtk::GtkApp* the_app() {
   static auto app = []() -> std::unique_ptr<fw::gtk::GtkApp> {
     auto context = fw::build_context();
     if (!context) return nullptr;
-    return std::make_unique<fw::gtk::GtkApp>(*context, false, std::vector<std::string>{}, fw::gtk::Handlers{});
+    fw::gtk::Handlers handlers;
+    handlers.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
+    auto made = std::make_unique<fw::gtk::GtkApp>(*context, false, std::vector<std::string>{}, handlers);
+    shell::register_window_states(*made);
+    shell::register_shell_states(*made);
+    for (const auto& options : context->windows)
+      if (options.label == "notify") (void)made->create_window(options);
+    return made;
   }();
   return app.get();
 }
@@ -138,6 +151,85 @@ void BM_TrayTextToPixmapOnTheBus(benchmark::State& state) {
 }
 BENCHMARK(BM_TrayTextToPixmapOnTheBus)->UseRealTime();
 
+// Map and unmap events of toplevel windows, counted as GDK delivers them (then handed on to GTK).
+int g_maps = 0, g_unmaps = 0;
+void count_maps(GdkEvent* event, gpointer) {
+  if (event->any.window && gdk_window_get_window_type(event->any.window) == GDK_WINDOW_TOPLEVEL) {
+    if (event->type == GDK_MAP) ++g_maps;
+    if (event->type == GDK_UNMAP) ++g_unmaps;
+  }
+  gtk_main_do_event(event);
+}
+
+// Runs the default main context until `counter` passes `was` or `limit` ends; false on the limit.
+bool wait_past(const int& counter, int was, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (counter == was) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  return true;
+}
+
+// Baseline: a bare web view window of the bubble's kind (no focus, on top, no frame), shown and mapped.
+void BM_BareWebViewWindowMap(benchmark::State& state) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+  gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window), FALSE);
+  gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+  gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+  gtk_window_set_default_size(GTK_WINDOW(window), 360, 120);
+  GtkWidget* view = webkit_web_view_new();
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<p>You were away for 12 minutes</p>", nullptr);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  for (auto _ : state) {
+    const int maps = g_maps;
+    const auto start = std::chrono::steady_clock::now();
+    gtk_widget_show_all(window);
+    if (!wait_past(g_maps, maps)) return state.SkipWithError("the window never mapped");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const int unmaps = g_unmaps;
+    gtk_widget_hide(window);
+    wait_past(g_unmaps, unmaps);
+  }
+  gtk_widget_destroy(window);
+}
+BENCHMARK(BM_BareWebViewWindowMap)->UseManualTime();
+
+// `notify` with the bubble window's page loaded, to the window mapped; each bubble is dismissed
+// (and the window unmapped) outside the measured time.
+void BM_NotifyToBubbleMapped(benchmark::State& state) {
+  auto* app = the_app();
+  if (!app || !app->window("notify")) return state.SkipWithError("no bubble window");
+  const shell::Bubble bubble{"", "idle", "You were away for 12 minutes", "Keep the time on Website?", {}, std::nullopt};
+  auto dismiss_all = [app] {
+    for (const auto& shown : notify::notifications(*app)) {
+      const int unmaps = g_unmaps;
+      notify::notify_dismiss(*app, shown.id);
+      wait_past(g_unmaps, unmaps, std::chrono::seconds(2));
+    }
+  };
+  // The page subscribes once it has loaded: post until the first bubble shows.
+  bool ready = false;
+  for (int tries = 0; tries < 20 && !ready; ++tries) {
+    const int maps = g_maps;
+    notify::notify(*app, bubble);
+    ready = wait_past(g_maps, maps, std::chrono::seconds(1));
+    dismiss_all();
+  }
+  if (!ready) return state.SkipWithError("the bubble window never mapped");
+  for (auto _ : state) {
+    const int maps = g_maps;
+    const auto start = std::chrono::steady_clock::now();
+    notify::notify(*app, bubble);
+    if (!wait_past(g_maps, maps)) return state.SkipWithError("the bubble window did not map");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    dismiss_all();
+  }
+}
+BENCHMARK(BM_NotifyToBubbleMapped)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +238,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X11 display: run this benchmark through run.sh\n");
     return 1;
   }
+  gdk_event_handler_set(&count_maps, nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
