@@ -1,10 +1,10 @@
 // The idle prompt on the real X idle counter: with a timer running, no input past the threshold
-// opens the prompt, and "discard" ends the timer where the idle stretch began. Runs in a network
-// namespace of its own, so the service listens on the application's default origin.
-import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+// raises the idle bubble, and "Discard it" ends the timer where the idle stretch began. Runs in a
+// network namespace of its own, so the service listens on the application's default origin.
+import { assert, assertEqual, invoke } from './lib/app.mjs';
 import { running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { closingWindows, front, saveRule, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
+import { answerBubble, bubbleOf, bubblesShown, closingWindows, front, saveRule, shootBubbles, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -18,7 +18,7 @@ const pollSeconds = 20;
 
 export const tests = [
   {
-    name: 'going idle past the threshold opens the prompt, and “discard” ends the timer at the idle start',
+    name: 'going idle past the threshold raises the idle bubble, and “Discard it” ends the timer at the idle start',
     run: closingWindows(async ({ driver, home }) => {
       await signIn(driver, home);
       await saveRule(driver, { id: 'R1', term: 'report draft', project_id: 'P1', position: 0 });
@@ -30,9 +30,16 @@ export const tests = [
       const lastInput = Date.now() / 1000;
       const idle = (await invoke(driver, 'idle_seconds')).value;
       assert(typeof idle === 'number' && idle <= 1, `idle right after input: ${idle}`);
-      await sleep((thresholdSeconds + pollSeconds + 5) * 1000);
-      await openWindow(driver, 'index.html');
-      await invoke(driver, 'fw:event.emit', { event: 'notification-closed', payload: { id: 'e2e', kind: 'idle', action: 'discard' } });
+      await sleep(thresholdSeconds * 1000);
+      if (await bubblesShown(driver)) {
+        const bubble = await bubbleOf(driver, 'idle', (pollSeconds + 10) * 1000);
+        assertEqual(bubble.title, 'Still working?', 'idle bubble title');
+        assert(/^You have been idle for (less than a minute|\d+ minutes?)\.$/.test(bubble.body), `idle bubble body: ${bubble.body}`);
+        await shootBubbles(driver, 'idle');
+      } else {
+        await sleep((pollSeconds + 5) * 1000);
+      }
+      await answerBubble(driver, { kind: 'idle', title: 'Still working?', label: 'Discard it', action: 'discard' });
       await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
       const day = timer.spent_on;
       const stopped = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.find((e) => e.id === timer.id);

@@ -1,20 +1,43 @@
 // The autotracker on the real sampler: rules on window titles start a timer when the window comes
-// to the front and hand over to another rule's window; enough activity no rule covers brings a
-// suggestion. The entries reach the service once each with their seconds. Runs in a network
-// namespace of its own, so the service listens on the application's default origin.
+// to the front and hand over to another rule's window; a rule that asks first proposes its timer;
+// enough activity no rule covers raises a suggestion. The entries reach the service once each
+// with their seconds. Runs in a network namespace of its own, so the service listens on the
+// application's default origin.
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { localDay, running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { closingWindows, front, insertActivity, samplerSeconds, saveRule, startWindowManager, useSettings } from './lib/tracking.mjs';
+import {
+  answerBubble,
+  bubbleOf,
+  bubblesShown,
+  closingWindows,
+  front,
+  insertActivity,
+  samplerSeconds,
+  saveRule,
+  shootBubbles,
+  startWindowManager,
+  useSettings,
+} from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const service = await startSignInWorld();
 startWindowManager();
 
 const minimumSeconds = 2;
 const recording = { activity_enabled: '1', activity_detail: 'titles', tracker_enabled: '1' };
+
+// "Stop" in the popover, opened as a person opens it from the tray: it draws only while it shows.
+async function stopFromPopover(driver) {
+  await openWindow(driver, 'index.html');
+  if (await driver.execute('return document.hidden;')) await invoke(driver, 'toggle_window');
+  await waitFor(() => driver.execute("const b = document.querySelector('.timer-stop'); if (b) b.click(); return !!b;"), 20000, 'the stop button');
+  await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
+}
 
 async function runningFor(driver, project) {
   return waitFor(async () => (await running(driver)).find((e) => e.project_id === project) ?? null, 30000, `a timer for ${project}`);
@@ -39,11 +62,7 @@ export const tests = [
       assert(second.started_at - betaAt <= samplerSeconds + minimumSeconds + 1, 'the second timer started in time');
       assertEqual((await running(driver)).map((e) => e.project_id), ['P2'], 'only the second timer runs');
 
-      await openWindow(driver, 'index.html');
-      // The popover draws only while it shows, as it does for a person who opens it from the tray.
-      if (await driver.execute('return document.hidden;')) await invoke(driver, 'toggle_window');
-      await waitFor(() => driver.execute("const b = document.querySelector('.timer-stop'); if (b) b.click(); return !!b;"), 20000, 'the stop button');
-      await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
+      await stopFromPopover(driver);
       const day = await localDay(driver);
       const local = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.filter((e) => !e.deleted);
       assertEqual(local.map((e) => e.project_id).sort(), ['P1', 'P2'], 'one local entry per rule');
@@ -59,7 +78,28 @@ export const tests = [
     }),
   },
   {
-    name: 'enough activity that no rule covers brings a rule suggestion',
+    name: 'a rule that asks first proposes its timer, and “Start” starts it',
+    run: closingWindows(async ({ driver }) => {
+      await saveRule(driver, { id: 'R3', term: 'gamma sheet', project_id: 'P1', position: 2, auto_start: 0 });
+      await useSettings(driver, { ...recording, tracker_min_seconds: '0' });
+      await front('Gamma sheet');
+      const proposal = { kind: 'autostart', title: 'Start tracking Website?', label: 'Start', action: 'start' };
+      if (await bubblesShown(driver)) {
+        const bubble = await bubbleOf(driver, 'autostart');
+        assertEqual([bubble.title, bubble.body], [proposal.title, 'Matched your “gamma sheet” tracking rule.'], 'the proposal');
+        await shootBubbles(driver, 'proposal');
+      } else {
+        await sleep(2 * samplerSeconds * 1000);
+      }
+      assertEqual(await running(driver), [], 'nothing runs before the answer');
+      await answerBubble(driver, proposal);
+      const timer = await runningFor(driver, 'P1');
+      await stopFromPopover(driver);
+      await waitFor(async () => service.list().filter((s) => s.client_ref === timer.id).length === 1, 30000, 'the proposed timer once on the service');
+    }),
+  },
+  {
+    name: 'enough activity that no rule covers raises a rule suggestion',
     run: closingWindows(async ({ driver, home }) => {
       await openWindow(driver, 'index.html');
       // Three visits of five minutes to one application today, ten minutes apart.
@@ -78,6 +118,17 @@ export const tests = [
       }, 30000, 'the suggestion for Ledger');
       assertEqual(snoozed.times, 1, 'snoozed once');
       assert(snoozed.until >= now + 86_400, `snoozed for a day: ${snoozed.until}`);
+      if (await bubblesShown(driver)) {
+        const bubble = await bubbleOf(driver, 'suggest:app:ledger');
+        assertEqual(bubble.title, 'Track Ledger?', 'suggestion title');
+        assertEqual(bubble.body, '3 times today, 0.25 in all, and no tracking rule covers it.', 'suggestion body');
+        await shootBubbles(driver, 'suggestion');
+      }
+      await answerBubble(driver, { kind: 'suggest:app:ledger', title: 'Track Ledger?', label: 'Never', action: 'never' });
+      await waitFor(async () => {
+        const text = (await invoke(driver, 'setting_get', { key: 'suggest_ignored' })).value;
+        return text && JSON.parse(text).some((i) => i.key === 'app:ledger' && i.label === 'Ledger');
+      }, 20000, 'Ledger on the ignored list');
     }),
   },
 ];

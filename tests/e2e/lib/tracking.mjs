@@ -4,6 +4,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { assert, assertEqual, invoke, openWindow } from './app.mjs';
+import { click, screenshot, useTheme } from './ui.mjs';
 import { waitFor } from './webdriver.mjs';
 
 export const samplerSeconds = 5;
@@ -85,4 +86,38 @@ export function insertActivity(home, rows) {
     encoding: 'utf8',
   });
   assertEqual(result.status, 0, `sqlite3: ${result.stderr}`);
+}
+
+// Whether the shell shows bubbles in this build; without them a test checks the page's side up to
+// the `notify` call and answers as the shell would, with "notification-closed".
+export async function bubblesShown(driver) {
+  await openWindow(driver, 'index.html');
+  return (await invoke(driver, 'notifications')).ok;
+}
+
+// The shown bubble of a kind, as the shell lists it.
+export async function bubbleOf(driver, kind, ms = 30000) {
+  await openWindow(driver, 'index.html');
+  return waitFor(async () => ((await invoke(driver, 'notifications')).value ?? []).find((b) => b.kind === kind) ?? null, ms, `the ${kind} bubble`);
+}
+
+// The bubble window in the light and the dark theme.
+export async function shootBubbles(driver, name) {
+  await openWindow(driver, 'index.html?window=notify');
+  for (const theme of ['light', 'dark']) {
+    await useTheme(driver, theme);
+    await screenshot(driver, `${name}-${theme}.png`);
+  }
+}
+
+// Answers a bubble as a person does, with its button in the bubble window; without bubbles, closes
+// its kind with the action as the shell would.
+export async function answerBubble(driver, { kind, title, label, action }) {
+  if (await bubblesShown(driver)) {
+    await openWindow(driver, 'index.html?window=notify');
+    await click(driver, `section[aria-label="${title}"] .bubble-actions button`, label, `“${label}” of “${title}”`);
+    return;
+  }
+  const closed = { id: 'e2e', kind, action };
+  assertEqual((await invoke(driver, 'fw:event.emit', { event: 'notification-closed', payload: closed })).ok, true, `${kind} closed`);
 }
