@@ -7,12 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../../build}")
 shift || true
-if [[ -z "${TT_BENCH_SANDBOXED:-}" ]]; then
-  export TT_BENCH_SANDBOXED=1
-  exec "$here/../../tests/e2e/lib/private-network.sh" unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-    sh "$here/../../tests/private_tmp.sh" "$0" "$build" "$@"
-fi
-source "$here/../../tests/fresh_session.sh"
+source "$here/../support/sandboxed.sh" "$0" "$build" "$@"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 TT_BENCH_BINARY="$build/src/tovarin-time"
 openbox >/dev/null 2>&1 &
 dbus-run-session -- bash -c '

@@ -128,14 +128,14 @@ double anchor_right(double width, double scale, double icon_x, double window_x, 
   return std::clamp(value, m, std::max(p - m, m));
 }
 
-EntryPlacement entry_placement(double scale, double main_width, double main_height, double main_x,
-                               double main_y, double gutter, bool detached) {
-  const double form = kFormGutterLogical * scale;
+EntryPlacement entry_placement(double scale, double main_height, double main_x, double main_y, double gutter,
+                               bool detached) {
+  const std::uint32_t form = std::max<std::uint32_t>(to_size(kEntryFormLogical * scale), 1);
   const double inset = detached ? std::max(std::round(kDetachedInset * scale), 0.0) : 0.0;
   EntryPlacement p;
   p.x = to_position(main_x + gutter - form);
   p.y = to_position(main_y + inset);
-  p.width = to_size(form + std::max(main_width - gutter, 1.0));
+  p.width = form;
   p.height = std::max<std::uint32_t>(to_size(std::max(main_height - inset, 0.0)), 1);
   return p;
 }

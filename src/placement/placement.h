@@ -10,8 +10,10 @@
 
 namespace tt::placement {
 
-// Logical width of the form gutter and of the entry form's strip left of the popover.
+// Logical width of the form gutter.
 inline constexpr double kFormGutterLogical = 160.0;
+// Logical width of the entry form window, which holds only the form's card.
+inline constexpr double kEntryFormLogical = 340.0;
 // A tray click within this time after a hide on focus loss does not reopen the popover.
 inline constexpr std::chrono::milliseconds kBlurHideGuard{400};
 
@@ -76,15 +78,16 @@ std::optional<Anchor> tray_anchor(const TrayRect& tray, const std::vector<Monito
 // clamped so the caret stays on the popover proper. `gutter` is physical.
 double anchor_right(double width, double scale, double icon_x, double window_x, double gutter);
 
-// Size and position of `entry` over the popover and the 160 logical pixels to its left.
+// Size and position of `entry` beside the popover proper, on its left: the form window ends where
+// the popover proper begins (covering the gutter while it is on), so neither hides the other.
 struct EntryPlacement {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint32_t width = 1;
   std::uint32_t height = 1;
 };
-EntryPlacement entry_placement(double scale, double main_width, double main_height, double main_x,
-                               double main_y, double gutter, bool detached);
+EntryPlacement entry_placement(double scale, double main_height, double main_x, double main_y, double gutter,
+                               bool detached);
 
 // How `main` grows or shrinks by the gutter when the form opens or closes.
 struct FormResize {

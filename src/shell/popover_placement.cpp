@@ -168,8 +168,8 @@ void position_entry(fw::App& app) {
   auto size = main->outer_size();
   auto position = main->outer_position();
   if (!scale || !size || !position) return;
-  const auto p = placement::entry_placement(*scale, size->width, size->height, position->x, position->y,
-                                            form_gutter_px(app, *scale), detached(app));
+  const auto p = placement::entry_placement(*scale, size->height, position->x, position->y, form_gutter_px(app, *scale),
+                                            detached(app));
   const fw::Size wanted{p.width, p.height};
   auto current = entry->outer_size();
   if (!current || !(*current == wanted)) (void)entry->set_size(wanted);

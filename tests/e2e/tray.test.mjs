@@ -5,8 +5,8 @@ import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
 import { signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
 import {
-  clickMenuItem, itemLabel, run, watcherRuns, itemName, itemPixmapSize, panelHeight, screenshotRoot, startPanel, startTrayer,
-  startWindowManager, xdotool,
+  clickMenuItem, itemLabel, run, watcherRuns, itemName, itemPixmapSize, overlap, panelHeight, screenshotRoot, startPanel,
+  startTrayer, startWindowManager, windowFrames, xdotool,
 } from './lib/tray-host.mjs';
 import { click } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
@@ -42,10 +42,25 @@ async function seen(driver, name) {
   return (await driver.execute('return window.__seen || [];')).filter(([n]) => n === name).map(([, e]) => e.payload);
 }
 
-async function startTimer(driver) {
+// The popover and the entry form as the X server shows them: side by side, touching, neither over the other.
+async function lookAtFormBesidePopover(driver) {
+  await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 10000, 'the entry form');
+  await waitFor(() => driver.execute('return document.querySelector(".entry-card") !== null;'), 10000, 'the form card');
+  await sleep(400);  // past the card's opening animation
+  await screenshotRoot('entry-beside-popover.png');
+  const [form] = windowFrames('New Time Entry');
+  const popover = windowFrames('Tovarin Time').find((w) => w.width >= 400 && w.height >= 400);
+  assert(form && popover, `both windows on screen: ${JSON.stringify({ form, popover })}`);
+  assert(!overlap(form, popover), `the form stands beside the popover, not over it: ${JSON.stringify({ form, popover })}`);
+  assertEqual(form.x + form.width, popover.x, 'the form ends where the popover begins');
+  assertEqual([form.y, form.height], [popover.y, popover.height], 'the form as tall as the popover, level with it');
+}
+
+async function startTimer(driver, { look = false } = {}) {
   await openWindow(driver, 'index.html');
   await click(driver, 'button', '+ Add', 'the add button');
   await openWindow(driver, 'index.html?window=entry');
+  if (look) await lookAtFormBesidePopover(driver);
   await click(driver, 'button[aria-label="Project"]', null, 'the project picker');
   await click(driver, '.picker-item', 'Website', 'the project Website');
   await click(driver, '.entry-buttons button.accent', 'Start', 'the start button');
@@ -103,7 +118,7 @@ export const tests = [
       assert(Math.abs(shown.y - panelHeight) <= 2, `the popover opens right under the panel: ${JSON.stringify(shown)}`);
       assert(shown.x + shown.width >= screenWidth - 20, `the popover stands under the item at the right: ${JSON.stringify(shown)}`);
 
-      await startTimer(driver);
+      await startTimer(driver, { look: true });
       await waitFor(async () => (itemPixmapSize(name)?.width ?? 0) > idle.width, 10000, 'the stop square in the badge');
       await screenshotRoot('tray-running.png');
 

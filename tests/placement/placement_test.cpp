@@ -240,26 +240,25 @@ TEST(AnchorRight, ClampsTheCaretToThePopoverProper) {
         << c.width << " " << c.icon_x;
 }
 
-TEST(EntryPlacement, CoversPopoverAndTheStripToItsLeft) {
+TEST(EntryPlacement, StandsBesideThePopoverProper) {
   struct Case {
     const char* name;
-    double scale, w, h, x, y, gutter;
+    double scale, h, x, y, gutter;
     bool detached;
     EntryPlacement want;
   };
   const Case cases[] = {
-      {"attached, no gutter", 2, 820, 1000, 2012, 48, 0, false, {1692, 48, 1140, 1000}},
-      {"gutter on: exactly the widened popover", 1.25, 712, 625, 100, 30, 200, false,
-       {100, 30, 712, 625}},
-      {"detached keeps the title strip free", 1.5, 615, 750, 300, 200, 0, true,
-       {60, 248, 855, 702}},
-      {"fractional scale rounds half away", 1.33, 400, 500, 1000, 0, 0, false, {787, 0, 613, 500}},
-      {"left of the primary", 1, 410, 500, -1000, 0, 0, false, {-1160, 0, 570, 500}},
-      {"too short for the inset is one pixel", 1, 410, 20, 0, 0, 0, true, {-160, 32, 570, 1}},
+      {"attached, no gutter", 2, 1000, 2012, 48, 0, false, {1332, 48, 680, 1000}},
+      {"gutter on: ends where the popover proper begins", 1.25, 625, 100, 30, 200, false, {-125, 30, 425, 625}},
+      {"detached keeps the title strip free", 1.5, 750, 300, 200, 0, true, {-210, 248, 510, 702}},
+      {"fractional scale: the width is rounded, the edges still meet", 1.33, 500, 1000, 0, 0, false,
+       {548, 0, 452, 500}},
+      {"left of the primary", 1, 500, -1000, 0, 0, false, {-1340, 0, 340, 500}},
+      {"too short for the inset is one pixel", 1, 20, 0, 0, 0, true, {-340, 32, 340, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = entry_placement(c.scale, c.w, c.h, c.x, c.y, c.gutter, c.detached);
+    auto p = entry_placement(c.scale, c.h, c.x, c.y, c.gutter, c.detached);
     EXPECT_EQ(p.x, c.want.x);
     EXPECT_EQ(p.y, c.want.y);
     EXPECT_EQ(p.width, c.want.width);

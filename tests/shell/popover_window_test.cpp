@@ -166,13 +166,13 @@ TEST(EntryForm, PayloadIsKeptExactlyAndTheWindowReused) {
   EXPECT_TRUE(*s.main->is_focused());
 }
 
-TEST(EntryForm, CoversThePopoverAndReappearsWithIt) {
+TEST(EntryForm, StandsBesideThePopoverAndReappearsWithIt) {
   Shell s;
   show_timer(s.app);
   show_entry_form(s.app, "{}");
   auto entry = s.app.fake_window("entry");
-  EXPECT_EQ(*entry->outer_position(), (fw::Position{2012 - 320, 48}));
-  EXPECT_EQ(*entry->outer_size(), (fw::Size{1140, 1000}));
+  EXPECT_EQ(*entry->outer_position(), (fw::Position{2012 - 680, 48}));
+  EXPECT_EQ(*entry->outer_size(), (fw::Size{680, 1000}));
   (void)entry->hide();
   (void)s.main->hide();
   show_timer(s.app);

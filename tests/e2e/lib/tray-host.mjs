@@ -112,3 +112,16 @@ export async function screenshotRoot(name) {
   await mkdir(folder, { recursive: true });
   run('import', ['-window', 'root', join(folder, name)]);
 }
+
+// The X geometry of the visible windows titled exactly `title`, as the X server places them.
+export function windowFrames(title) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' });
+  return found.stdout.split('\n').filter(Boolean).map((id) => {
+    const info = run('xwininfo', ['-id', id]);
+    const field = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+    return { id, x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+  });
+}
+
+// Whether two frames share any pixel.
+export const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -5,6 +5,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { subscribe, type NativeBridge } from '../native/bridge';
 import type { CacheRow } from '../native/types';
 import { entryChannel, entryOpen, parsePayload, type EntryFormPayload, type FormResult, type InitialValues } from './entryChannel';
+import './entryWindow.css';
 
 /** Milliseconds between the form's closing animation starting and "entry:close". */
 export const closeDelayMs = 110;
@@ -84,22 +85,24 @@ export function EntryWindow({ bridge, Form }: Props) {
     return () => clearTimeout(timer);
   }, [closing, generation, channel]);
 
-  if (!payload || !projects) return null;
+  if (!payload || !projects) return <div class="entry-window" />;
   return (
-    <Form
-      key={generation}
-      closing={closing}
-      isToday={payload.isToday}
-      projects={projects.active}
-      inactiveProjects={projects.inactive}
-      initial={payload.initial}
-      onClose={() => setClosing(true)}
-      onSave={async (result) => {
-        const savingForm = taken.current;
-        await channel.save(result);
-        // A fresh form taken while the save was out stays open.
-        if (taken.current === savingForm) setClosing(true);
-      }}
-    />
+    <div class="entry-window">
+      <Form
+        key={generation}
+        closing={closing}
+        isToday={payload.isToday}
+        projects={projects.active}
+        inactiveProjects={projects.inactive}
+        initial={payload.initial}
+        onClose={() => setClosing(true)}
+        onSave={async (result) => {
+          const savingForm = taken.current;
+          await channel.save(result);
+          // A fresh form taken while the save was out stays open.
+          if (taken.current === savingForm) setClosing(true);
+        }}
+      />
+    </div>
   );
 }
