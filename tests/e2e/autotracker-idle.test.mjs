@@ -4,7 +4,7 @@
 import { assert, assertEqual, invoke } from './lib/app.mjs';
 import { running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
-import { answerBubble, bubbleOf, bubblesShown, closingWindows, front, saveRule, shootBubbles, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
+import { answerBubble, bubbleOf, closingWindows, front, saveRule, shootBubbles, startWindowManager, touch, useSettings } from './lib/tracking.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -31,15 +31,11 @@ export const tests = [
       const idle = (await invoke(driver, 'idle_seconds')).value;
       assert(typeof idle === 'number' && idle <= 1, `idle right after input: ${idle}`);
       await sleep(thresholdSeconds * 1000);
-      if (await bubblesShown(driver)) {
-        const bubble = await bubbleOf(driver, 'idle', (pollSeconds + 10) * 1000);
-        assertEqual(bubble.title, 'Still working?', 'idle bubble title');
-        assert(/^You have been idle for (less than a minute|\d+ minutes?)\.$/.test(bubble.body), `idle bubble body: ${bubble.body}`);
-        await shootBubbles(driver, 'idle');
-      } else {
-        await sleep((pollSeconds + 5) * 1000);
-      }
-      await answerBubble(driver, { kind: 'idle', title: 'Still working?', label: 'Discard it', action: 'discard' });
+      const bubble = await bubbleOf(driver, 'idle', (pollSeconds + 10) * 1000);
+      assertEqual(bubble.title, 'Still working?', 'idle bubble title');
+      assert(/^You have been idle for (less than a minute|\d+ minutes?)\.$/.test(bubble.body), `idle bubble body: ${bubble.body}`);
+      await shootBubbles(driver, 'idle');
+      await answerBubble(driver, 'Still working?', 'Discard it');
       await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
       const day = timer.spent_on;
       const stopped = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.find((e) => e.id === timer.id);

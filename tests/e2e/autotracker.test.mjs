@@ -9,7 +9,6 @@ import { startSignInWorld } from './lib/signed-in-world.mjs';
 import {
   answerBubble,
   bubbleOf,
-  bubblesShown,
   closingWindows,
   front,
   insertActivity,
@@ -22,8 +21,6 @@ import {
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const service = await startSignInWorld();
 startWindowManager();
@@ -83,16 +80,11 @@ export const tests = [
       await saveRule(driver, { id: 'R3', term: 'gamma sheet', project_id: 'P1', position: 2, auto_start: 0 });
       await useSettings(driver, { ...recording, tracker_min_seconds: '0' });
       await front('Gamma sheet');
-      const proposal = { kind: 'autostart', title: 'Start tracking Website?', label: 'Start', action: 'start' };
-      if (await bubblesShown(driver)) {
-        const bubble = await bubbleOf(driver, 'autostart');
-        assertEqual([bubble.title, bubble.body], [proposal.title, 'Matched your “gamma sheet” tracking rule.'], 'the proposal');
-        await shootBubbles(driver, 'proposal');
-      } else {
-        await sleep(2 * samplerSeconds * 1000);
-      }
+      const bubble = await bubbleOf(driver, 'autostart');
+      assertEqual([bubble.title, bubble.body], ['Start tracking Website?', 'Matched your “gamma sheet” tracking rule.'], 'the proposal');
       assertEqual(await running(driver), [], 'nothing runs before the answer');
-      await answerBubble(driver, proposal);
+      await shootBubbles(driver, 'proposal');
+      await answerBubble(driver, 'Start tracking Website?', 'Start');
       const timer = await runningFor(driver, 'P1');
       await stopFromPopover(driver);
       await waitFor(async () => service.list().filter((s) => s.client_ref === timer.id).length === 1, 30000, 'the proposed timer once on the service');
@@ -118,13 +110,11 @@ export const tests = [
       }, 30000, 'the suggestion for Ledger');
       assertEqual(snoozed.times, 1, 'snoozed once');
       assert(snoozed.until >= now + 86_400, `snoozed for a day: ${snoozed.until}`);
-      if (await bubblesShown(driver)) {
-        const bubble = await bubbleOf(driver, 'suggest:app:ledger');
-        assertEqual(bubble.title, 'Track Ledger?', 'suggestion title');
-        assertEqual(bubble.body, '3 times today, 0.25 in all, and no tracking rule covers it.', 'suggestion body');
-        await shootBubbles(driver, 'suggestion');
-      }
-      await answerBubble(driver, { kind: 'suggest:app:ledger', title: 'Track Ledger?', label: 'Never', action: 'never' });
+      const bubble = await bubbleOf(driver, 'suggest:app:ledger');
+      assertEqual(bubble.title, 'Track Ledger?', 'suggestion title');
+      assertEqual(bubble.body, '3 times today, 0.25 in all, and no tracking rule covers it.', 'suggestion body');
+      await shootBubbles(driver, 'suggestion');
+      await answerBubble(driver, 'Track Ledger?', 'Never');
       await waitFor(async () => {
         const text = (await invoke(driver, 'setting_get', { key: 'suggest_ignored' })).value;
         return text && JSON.parse(text).some((i) => i.key === 'app:ledger' && i.label === 'Ledger');

@@ -88,13 +88,6 @@ export function insertActivity(home, rows) {
   assertEqual(result.status, 0, `sqlite3: ${result.stderr}`);
 }
 
-// Whether the shell shows bubbles in this build; without them a test checks the page's side up to
-// the `notify` call and answers as the shell would, with "notification-closed".
-export async function bubblesShown(driver) {
-  await openWindow(driver, 'index.html');
-  return (await invoke(driver, 'notifications')).ok;
-}
-
 // The shown bubble of a kind, as the shell lists it.
 export async function bubbleOf(driver, kind, ms = 30000) {
   await openWindow(driver, 'index.html');
@@ -110,14 +103,8 @@ export async function shootBubbles(driver, name) {
   }
 }
 
-// Answers a bubble as a person does, with its button in the bubble window; without bubbles, closes
-// its kind with the action as the shell would.
-export async function answerBubble(driver, { kind, title, label, action }) {
-  if (await bubblesShown(driver)) {
-    await openWindow(driver, 'index.html?window=notify');
-    await click(driver, `section[aria-label="${title}"] .bubble-actions button`, label, `“${label}” of “${title}”`);
-    return;
-  }
-  const closed = { id: 'e2e', kind, action };
-  assertEqual((await invoke(driver, 'fw:event.emit', { event: 'notification-closed', payload: closed })).ok, true, `${kind} closed`);
+// Answers a bubble as a person does: its button in the bubble window.
+export async function answerBubble(driver, title, label) {
+  await openWindow(driver, 'index.html?window=notify');
+  await click(driver, `section[aria-label="${title}"] .bubble-actions button`, label, `“${label}” of “${title}”`);
 }
