@@ -3,8 +3,8 @@
 // the service with their seconds, days and idempotency keys; with the service down the same steps
 // are kept locally and reach the service once it is back. Runs in a network namespace of its own
 // (see CMakeLists.txt), so the service listens on the application's default origin.
-import { installBrowser } from './lib/browser.mjs';
 import { assert, assertEqual, invoke, openWindow } from './lib/app.mjs';
+import { localDay, running, signIn } from './lib/session.mjs';
 import { startSignInWorld } from './lib/signed-in-world.mjs';
 import { click, screenshot, useTheme } from './lib/ui.mjs';
 import { waitFor } from './lib/webdriver.mjs';
@@ -16,33 +16,11 @@ const service = await startSignInWorld();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const timerSeconds = 3;
 
-const localDay = (driver) =>
-  driver.execute(`const d = new Date();
-    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');`);
-
 async function entriesOfToday(driver) {
   await openWindow(driver, 'index.html');
   const answer = await invoke(driver, 'entries_for_day', { spentOn: await localDay(driver) });
   assert(answer.ok, `entries_for_day: ${JSON.stringify(answer)}`);
   return answer.value.filter((e) => !e.deleted);
-}
-
-const running = async (driver) => {
-  await openWindow(driver, 'index.html');
-  return (await invoke(driver, 'entries_running')).value ?? [];
-};
-
-async function signIn(driver, home) {
-  await installBrowser(home);
-  await openWindow(driver, 'index.html');
-  const session = await invoke(driver, 'oauth_login', {
-    origin: process.env.TT_E2E_SERVICE_ORIGIN,
-    clientId: 'tovarin-desktop',
-  });
-  assert(session.ok && typeof session.value.access_token === 'string', `sign-in: ${JSON.stringify(session)}`);
-  assertEqual(await invoke(driver, 'oauth_has_session'), { ok: true, value: true }, 'signed in');
-  // What finishing the get-started window stores.
-  assertEqual(await invoke(driver, 'setting_set', { key: 'onboarding_done', value: '1' }), { ok: true, value: null }, 'onboarding done');
 }
 
 async function showPopover(driver) {
