@@ -22,11 +22,12 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// Cmd is the Super key here; CmdOrCtrl is Control.
 const std::map<std::string, std::uint8_t>& modifier_names() {
   static const std::map<std::string, std::uint8_t> names = {
       {"alt", kAlt},          {"option", kAlt},           {"ctrl", kCtrl},
       {"control", kCtrl},     {"shift", kShift},          {"super", kSuper},
-      {"cmd", kCtrl},         {"command", kCtrl},         {"cmdorctrl", kCtrl},
+      {"cmd", kSuper},        {"command", kSuper},        {"cmdorctrl", kCtrl},
       {"cmdorcontrol", kCtrl}, {"commandorctrl", kCtrl},   {"commandorcontrol", kCtrl},
   };
   return names;

@@ -64,12 +64,15 @@ Result<WindowOptions> window_options(const json& w) {
   return o;
 }
 
-Result<std::vector<std::string>> texts(const json& list, const std::string& service_host) {
+// "{service_host}" and "{service_origin}" take the service's host and origin.
+Result<std::vector<std::string>> texts(const json& list, const std::string& service_host,
+                                       const std::string& service_origin = {}) {
   std::vector<std::string> out;
   if (!list.is_array()) return fail("expected a list of texts");
   for (const auto& item : list) {
     if (!item.is_string()) return fail("expected a list of texts");
-    out.push_back(replace_all(item.get<std::string>(), "{service_host}", service_host));
+    out.push_back(replace_all(replace_all(item.get<std::string>(), "{service_host}", service_host), "{service_origin}",
+                              service_origin));
   }
   return out;
 }
@@ -104,12 +107,13 @@ Result<Context> parse_context(const std::string& config_json, const std::string&
   auto scope = texts(config.value("local_files", json::array()), host);
   auto schemes = texts(config.value("deep_link_schemes", json::array()), host);
   auto updates = config.value("updates", json::object());
-  auto endpoints = texts(updates.value("endpoints", json::array()), host);
+  std::string origin = service_origin;
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  auto endpoints = texts(updates.value("endpoints", json::array()), host, origin);
   if (!scope || !schemes || !endpoints) return fail("the application configuration has a malformed list");
   context.local_file_scope = std::move(*scope);
   context.deep_link_schemes = std::move(*schemes);
   context.update_endpoints = std::move(*endpoints);
-  context.update_public_key = updates.value("public_key", "");
   auto resolved = parse_capability(capability);
   if (!resolved) return resolved.failure();
   context.capability = std::move(*resolved);

@@ -20,7 +20,7 @@ struct Context {
   std::vector<std::string> local_file_scope;  // patterns such as "$APPDATA/shots/**"
   std::vector<std::string> deep_link_schemes;
   std::vector<std::string> update_endpoints;
-  std::string update_public_key;
+  std::string update_public_key;  // the build's update-signing key (Minisign key file in Base64)
   Capability capability;
   const AssetTable* assets = nullptr;
 };

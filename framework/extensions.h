@@ -18,6 +18,7 @@ class Updater {
 class CrashReporter {
  public:
   virtual ~CrashReporter() = default;
+  // An error event from a page's error-forwarding script.
   virtual void forward_envelope(const Json& envelope) = 0;
   virtual void add_breadcrumb(const Json& breadcrumb) = 0;
 };

@@ -39,6 +39,12 @@ void updater_operation(App& app, Invoke& call, const std::string& operation) {
   updater->handle(operation, call.args, call.resolver);
 }
 
+// Errors the page's forwarding script reports; without a crash reporter they are dropped.
+void crash_operation(App& app, Invoke& call, void (CrashReporter::*forward)(const Json&), const char* key) {
+  if (auto reporter = app.crash_reporter()) (reporter.get()->*forward)(call.args.value(key, Json()));
+  call.resolver.resolve(nullptr);
+}
+
 const std::map<std::string, Operation>& operations() {
   static const std::map<std::string, Operation> table = {
       {"event.listen",
@@ -103,6 +109,14 @@ const std::map<std::string, Operation>& operations() {
        [](App& app, Invoke& call, const PageHooks&) { answer(call.resolver, app.autostart().enable()); }},
       {"autostart.disable",
        [](App& app, Invoke& call, const PageHooks&) { answer(call.resolver, app.autostart().disable()); }},
+      {"crash.envelope",
+       [](App& app, Invoke& call, const PageHooks&) {
+         crash_operation(app, call, &CrashReporter::forward_envelope, "envelope");
+       }},
+      {"crash.breadcrumb",
+       [](App& app, Invoke& call, const PageHooks&) {
+         crash_operation(app, call, &CrashReporter::add_breadcrumb, "breadcrumb");
+       }},
       {"updater.check", [](App& app, Invoke& call, const PageHooks&) { updater_operation(app, call, "check"); }},
       {"updater.download", [](App& app, Invoke& call, const PageHooks&) { updater_operation(app, call, "download"); }},
       {"updater.install", [](App& app, Invoke& call, const PageHooks&) { updater_operation(app, call, "install"); }},

@@ -15,6 +15,8 @@ struct AppBuilder {
   Context context;
   std::vector<std::string> args;  // the full argument vector, program first
   bool automation = false;        // views controlled by WebKitWebDriver
+  // Installed on the App before any window exists, so every page's errors reach it.
+  std::shared_ptr<CrashReporter> crash_reporter;
   // The application's own commands; false for a name it does not know.
   std::function<bool(App&, Invoke&)> commands;
   std::function<void(App&, Window&, WindowEvent&)> window_events;

@@ -14,7 +14,7 @@ packages=(
   nodejs npm
   xvfb xauth xdotool openbox x11-utils sqlite3
   webkit2gtk-driver dbus dbus-x11 gnome-keyring libsecret-tools
-  chromium minisign xfce4-panel trayer iproute2 curl imagemagick
+  chromium minisign xfce4-panel trayer iproute2 curl imagemagick pkexec dpkg-dev
 )
 
 missing=()

@@ -10,17 +10,33 @@
 #include <vector>
 
 #include "framework/config.h"
+#include "framework/paths.h"
 #include "framework/run.h"
 #include "platform/linux/native.h"
 #include "src/commands/dispatch.h"
+#include "src/crash/client.h"
 #include "src/notify/notify.h"
 #include "src/shell/second_launch.h"
 #include "src/shell/setup.h"
 #include "src/shell/window_events.h"
+#include "src/update/updater.h"
 
 namespace tt {
 
 namespace {
+
+// The crash-report client with this build's endpoint; the application runs on without one.
+std::shared_ptr<crash::CrashClient> start_crash_reports(const fw::Context& context) {
+  auto data_dir = fw::app_data_dir_from_home();
+  if (!data_dir) return nullptr;
+  auto client = crash::CrashClient::start(
+      {TOVARIN_CRASH_DSN, "tovarin-time@" + context.info.version, TOVARIN_CRASH_ENVIRONMENT, *data_dir});
+  if (!client) {
+    std::fprintf(stderr, "crash reports are off: %s\n", client.error().c_str());
+    return nullptr;
+  }
+  return *client;
+}
 
 // Builds the application context on a thread of its own with an 8 MiB stack.
 std::optional<Result<fw::Context>> context_on_big_stack() {
@@ -72,18 +88,26 @@ int run_desktop(int argc, char** argv) {
                  context ? (*context).error().c_str() : "no context");
     return 101;
   }
+  auto crash_reports = start_crash_reports(**context);
   fw::AppBuilder builder;
+  builder.crash_reporter = crash_reports;
   builder.context = std::move(**context);
   builder.args = args;
   for (const auto& arg : args)
     if (arg == "--automation") builder.automation = true;
   builder.commands = [](fw::App& app, fw::Invoke& call) { return commands::dispatch_command(app, call); };
   builder.window_events = shell::on_window_event;
-  builder.setup = [](fw::App& app) {
+  builder.setup = [endpoints = builder.context.update_endpoints, key = builder.context.update_public_key,
+                   version = builder.context.info.version, crash_reports](fw::App& app) {
+    if (crash_reports) crash_reports->claim_signals();
+    update::register_updater(app, endpoints, key, version);
     register_screen_windows(app);
     return shell::setup(app, platform::native::backends());
   };
-  builder.exit_requested = shell::on_exit_request;
+  builder.exit_requested = [crash_reports](fw::App& app) {
+    shell::on_exit_request(app);
+    if (crash_reports) crash_reports->end_session();
+  };
   builder.second_instance = shell::on_second_launch;
   return fw::run(std::move(builder));
 }

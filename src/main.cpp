@@ -38,6 +38,10 @@ int run_desktop_module(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("Tovarin Time %s\n", TOVARIN_VERSION);
+    return 0;
+  }
   if (tt::bridge::is_host_invocation(args)) return tt::bridge::run_host(args);
   return run_desktop_module(argc, argv);
 }

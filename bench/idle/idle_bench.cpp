@@ -65,7 +65,7 @@ enum class State { SignedOut, SignedIn, TimerRunning };
 // the service's projects started a minute ago. Done in one automated launch, which then ends.
 Status prepare_store(State state) {
   auto started = WebDriver::start(binary, {"--automation"});
-  if (!started) return fail(started.error());
+  if (!started) return started.failure();
   std::unique_ptr<WebDriver> driver(*started);
   if (auto opened = driver->open_window("index.html"); !opened) return opened;
   auto answer = driver->execute_async(R"(

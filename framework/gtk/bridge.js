@@ -76,4 +76,37 @@
       },
     }),
   });
+
+  // Error forwarding: uncaught errors and unhandled rejections go to the crash reporter, quietly.
+  function frames(stack) {
+    return String(stack || '')
+      .split('\n')
+      .map(function (line) {
+        var match = /^(.*?)@(.*):(\d+):(\d+)$/.exec(line.trim());
+        return match
+          ? { function: match[1] || '?', filename: match[2], lineno: Number(match[3]), colno: Number(match[4]) }
+          : null;
+      })
+      .filter(Boolean)
+      .reverse();
+  }
+  function forward(type, value, stack, mechanism) {
+    var exception = { type: type, value: value, mechanism: { type: mechanism, handled: false } };
+    var list = frames(stack);
+    if (list.length) exception.stacktrace = { frames: list };
+    invoke('fw:crash.envelope', {
+      envelope: { exception: { values: [exception] }, tags: { page: location.pathname + location.search } },
+    }).catch(function () {});
+  }
+  window.addEventListener('error', function (event) {
+    var error = event.error;
+    forward(error && error.name ? error.name : 'Error', error && error.message ? error.message : String(event.message),
+            error && error.stack, 'onerror');
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    var reason = event.reason;
+    var isError = reason instanceof Error;
+    forward(isError ? reason.name : 'UnhandledRejection', isError ? reason.message : String(reason),
+            isError ? reason.stack : '', 'onunhandledrejection');
+  });
 })();

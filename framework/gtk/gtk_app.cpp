@@ -13,6 +13,7 @@
 #include "framework/local_file.h"
 #include "framework/page_ops.h"
 #include "framework/paths.h"
+#include "framework/restart.h"
 
 namespace tt::fw::gtk {
 
@@ -62,6 +63,7 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
     : context_(std::move(context)),
       automation_(automation),
       args_(std::move(args)),
+      executable_(executable_path()),
       handlers_(std::move(handlers)),
       main_thread_(std::this_thread::get_id()) {
   if (const char* fd = std::getenv("TT_LOAD_REPORT_FD")) load_report_fd_ = std::atoi(fd);
@@ -186,10 +188,12 @@ Status GtkApp::request_exit(int status) {
 
 void GtkApp::restart() {
   plugins_->before_exit();
+  // Links of the application's own scheme stay behind: the new process would open them again.
+  auto args = restart_arguments(args_, context_.deep_link_schemes);
   std::vector<char*> argv;
-  for (auto& arg : args_) argv.push_back(arg.data());
+  for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  execv("/proc/self/exe", argv.data());
+  execv(executable_.c_str(), argv.data());
   std::fprintf(stderr, "could not restart the application: %s\n", g_strerror(errno));
   _exit(0);
 }

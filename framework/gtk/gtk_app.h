@@ -93,6 +93,8 @@ class GtkApp : public App {
   Context context_;
   bool automation_;
   std::vector<std::string> args_;
+  // The executable's path at start: after an update replaced the folder, the new one is there.
+  std::filesystem::path executable_;
   Handlers handlers_;
   std::thread::id main_thread_;
   WebKitWebContext* web_context_ = nullptr;

@@ -65,6 +65,7 @@ int run(AppBuilder builder) {
 
   GtkApp app(builder.context, builder.automation, builder.args,
              {builder.commands, builder.window_events, builder.exit_requested});
+  app.set_crash_reporter(builder.crash_reporter);
   // Stops before the application goes, so no hand-over reaches it half destroyed.
   auto listener = std::move(claim.listener);
   if (listener)

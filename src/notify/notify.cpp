@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "core/worker.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/session_state.h"
 #include "src/shell/session_windows.h"
@@ -126,7 +127,7 @@ bool tray_reachable(fw::App& app) {
 void arm_wait(fw::App& app) {
   auto waiting = app.state<shell::Waiting>();
   if (!claim(waiting)) return;
-  std::thread([&app, waiting] {
+  const auto started = spawn_detached([&app, waiting] {
     std::size_t queued = 0;
     do {
       std::this_thread::sleep_for(kWaitInterval);
@@ -134,7 +135,8 @@ void arm_wait(fw::App& app) {
     } while (queued > 0 && !tray_reachable(app));
     waiting->value.store(false);
     if (queued > 0) app.post([&app] { present(app); });
-  }).detach();
+  });
+  if (!started) waiting->value.store(false);
 }
 
 std::optional<placement::Point> notify_anchor(fw::App& app, fw::Window& notify) {
@@ -165,7 +167,7 @@ void glide_notify(fw::App& app) {
   auto gliding = app.state<shell::NotifyGliding>();
   if (!claim(gliding)) return;
   const auto slide = placement::slide_schedule(distance);
-  std::thread([&app, gliding, slide, sx, sy, target = *target] {
+  const auto started = spawn_detached([&app, gliding, slide, sx, sy, target = *target] {
     if (auto window = notify_window(app)) {
       for (int i = 1; i <= slide.frames; ++i) {
         const double e = placement::ease_out(static_cast<double>(i) / slide.frames);
@@ -175,7 +177,8 @@ void glide_notify(fw::App& app) {
       if (auto fresh = notify_anchor(app, *window)) move_to(*window, fresh->x, fresh->y);
     }
     gliding->value.store(false);
-  }).detach();
+  });
+  if (!started) gliding->value.store(false);
 }
 
 void reanchor_notify(fw::App& app) {

@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <system_error>
 #include <thread>
 
+#include "core/worker.h"
 #include "src/shell/popover_placement.h"
 #include "src/shell/session_state.h"
 #include "src/shell/session_windows.h"
@@ -25,17 +23,6 @@ bool claim(const std::shared_ptr<AtomicFlag>& flag) { return flag && !flag->valu
 bool is_detached(fw::App& app) {
   auto detach = app.state<DetachState>();
   return detach && detach->value.load();
-}
-
-// Starts a worker; one that cannot be started ends the process.
-template <typename F>
-void spawn(F&& work) {
-  try {
-    std::thread(std::forward<F>(work)).detach();
-  } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
-    std::abort();
-  }
 }
 
 }  // namespace
@@ -64,7 +51,7 @@ void apply_window_chrome(fw::App& app, bool detached) {
 void settle_after_drag(fw::App& app) {
   auto pending = app.state<SnapPending>();
   if (!claim(pending)) return;
-  spawn([&app, pending] {
+  spawn_detached_or_abort([&app, pending] {
     const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
     while (app.primary_button_pressed().value_or(false) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(kSettlePoll);
@@ -103,7 +90,7 @@ void slide_to_anchor(fw::App& app) {
 }
 
 void return_to_anchor(fw::App& app) {
-  spawn([&app] { slide_to_anchor(app); });
+  spawn_detached_or_abort([&app] { slide_to_anchor(app); });
 }
 
 void toggle_detached(fw::App& app) {

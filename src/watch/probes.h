@@ -30,7 +30,7 @@ nlohmann::ordered_json support_json(bool available);
 // identifier, so its tab records match.
 std::optional<Foreground> foreground_of(const std::optional<platform::FrontWindow>& window, std::int64_t self_pid);
 
-// The commands' readings, through the platform's backends; never ask the user anything unasked.
+// The commands' readings and requests, through the platform's backends.
 bool trusted(const platform::Backends& backends);
 void request_permission(const platform::Backends& backends);
 void open_permission_settings(const platform::Backends& backends);

@@ -10,6 +10,7 @@
 #include "src/db/activity.h"
 #include "src/db/shots.h"
 #include "src/shell/settings_goto.h"
+#include "src/watch/block.h"
 #include "tests/commands/dispatch_fixture.h"
 #include "tests/db/temp_folder.h"
 #include "tests/bridge/support.h"
@@ -83,6 +84,12 @@ TEST_F(KeyOrder, NativeRecordsReachThePageInTheirOwnOrder) {
   ASSERT_FALSE(app.events().empty());
   EXPECT_EQ(app.events().back().event, "settings-goto");
   EXPECT_EQ(keys_of(app.events().back().text), (Keys{"tab", "term", "newRule"}));
+
+  // The open block is answered with its keys sorted.
+  auto current = std::make_shared<watch::Current>();
+  current->block = watch::Block{"editor", "Editor", "a.txt", "", 100};
+  app.manage(current);
+  EXPECT_EQ(keys_of(call("activity_current").payload_text), (Keys{"app", "appKey", "startedAt", "title", "url"}));
 
   // The sign-in commands answer through the same writer.
   EXPECT_EQ(keys_of(fw::JsonText(to_answer(auth::UserInfo{"Ada", "ada@example.org"})).text()), (Keys{"name", "email"}));

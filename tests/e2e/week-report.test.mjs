@@ -1,6 +1,7 @@
 // The week report and the rule dialog on the person's road: last week's activity (hostile titles
 // among it) becomes "week-summary.html", opened by the desktop's handler for web pages and drawn
-// by headless Chromium in both themes; a rule made in the settings window's dialog starts its
+// by headless Chromium in both themes; a day figure's link, followed as xdg-open follows it, opens
+// the running instance's form pre-filled; a rule made in the settings window's dialog starts its
 // timer when its window comes to the front.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
@@ -100,6 +101,22 @@ export const tests = [
         assert(links.some((l) => l.includes('&seconds=5400&') && l.endsWith('&project=P1')), `the rule’s project in its Monday link: ${links}`);
         drawInChromium(file, `week-report-${theme}.png`);
       }
+
+      // Monday's figure followed as the desktop follows a link: the running instance opens its
+      // form with that day's hours and the line's windows.
+      const html = readFileSync(join(home, '.local', 'share', 'ai.morvik.tovarin.time', 'week-summary.html'), 'utf8');
+      const link = [...html.matchAll(/href="([^"]*)"/g)].map((m) => m[1].replaceAll('&amp;', '&')).find((l) => l.includes('&seconds=5400&'));
+      assertEqual(spawnSync('xdg-open', [link], { timeout: 20000 }).status, 0, 'xdg-open');
+      await openWindow(driver, 'index.html?window=entry');
+      await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 15000, 'the entry form from the link');
+      await waitFor(
+        () => driver.execute('return document.querySelector(".entry-notes")?.value === arguments[0];', ['Budget 2027.ods, Budget notes']),
+        10000,
+        'the line’s windows as the notes',
+      );
+      const time = await driver.execute('return document.querySelector(".entry-time")?.value;');
+      assert(['1.50', '1:30'].includes(time), `the day’s hours in the form: ${time}`);
+      await click(driver, '.entry-buttons button', 'Cancel', 'the form’s Cancel');
     },
   },
   {

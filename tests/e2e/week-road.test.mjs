@@ -115,7 +115,7 @@ async function seedWeek(driver) {
     });
     assert(saved.ok, `entry_save: ${JSON.stringify(saved)}`);
   }
-  return { today, lastWeek };
+  return { today, lastWeek, triageStart: now - 1500 };
 }
 
 // Entries enough to make today's list scroll, and 9999 hours on an empty day of this week
@@ -177,7 +177,7 @@ export const tests = [
       await screenshot(driver, 'welcome-refused-dark.png');
 
       // Entries on several days, one running, before the sign-in that shows them.
-      const { today } = await seedWeek(driver);
+      const { today, triageStart } = await seedWeek(driver);
       service.denySignIn = false;
       await click(driver, 'button', 'Sign in', 'the Sign in button again');
       assertEqual(await text(driver, '.greeting-error'), null, 'the refusal cleared');
@@ -210,6 +210,13 @@ export const tests = [
       // The week with its running timer, last week and back.
       await openWindow(driver, popover);
       await waitFor(async () => (await rowNotes(driver)).length === 3, 20000, 'today’s three entries');
+      // The timer that ran 25 minutes before the sign-in keeps them on the service and here.
+      const triage = await waitFor(async () => service.list().find((e) => e.notes === 'Bug triage'), 20000, 'the timer on the service');
+      assertEqual(triage.started_at, triageStart, 'the service’s start of the timer');
+      await waitFor(async () => Number((await invoke(driver, 'sync_cursor')).value) >= triage.updated_at, 20000, 'the pull past it');
+      assertEqual((await entriesOf(driver, today)).find((e) => e.notes === 'Bug triage').started_at, triageStart, 'the local start');
+      assert(Number(await rowHours(driver, 'Bug triage')) >= 0.41, 'the running row shows its 25 minutes');
+      await screenshot(driver, 'week-running-synced.png');
       await bothThemes(driver, 'week-running');
       await click(driver, 'button[aria-label="Previous week"]', null, 'the previous week');
       await waitFor(async () => (await rowNotes(driver)).includes('Quarterly report'), 10000, 'last week’s entry');

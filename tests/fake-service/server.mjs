@@ -4,6 +4,7 @@
 import { createHash, randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
 import { pathToFileURL } from 'node:url';
+import { Releases } from './releases.mjs';
 import { readState, writeState } from './state-file.mjs';
 
 export const clientId = 'tovarin-desktop';
@@ -104,7 +105,7 @@ export class FakeService {
     this.denySignIn = false;
     this.lastStamp = 0;
     this.nextEntry = 1;
-    this.update = null;
+    this.releases = new Releases();
   }
 
   /** What outlasts a restart: the account, live tokens, entries, idempotency answers, counters. */
@@ -306,6 +307,7 @@ export class FakeService {
       res.writeHead(302, { ...corsHeaders, location: body.__redirect }).end();
       return;
     }
+    if (typeof body === 'object' && body.__send) return void body.__send(res);
     if (typeof body === 'object' && body.__html) {
       res.writeHead(status, { ...corsHeaders, 'content-type': 'text/html; charset=utf-8' }).end(body.__html);
       return;
@@ -321,7 +323,8 @@ export class FakeService {
     if (path === '/docs/desktop' || path === '/download') {
       return [200, { __html: `<!doctype html><title>Tovarin Time</title><h1>${path}</h1>` }];
     }
-    if (path.startsWith('/api/desktop/updates/')) return this.update ? [200, this.update] : [204, null];
+    const release = this.releases.route(method, url, raw, record);
+    if (release) return release;
     if (!path.startsWith('/api/v1/time/')) throw new HttpError(404, 'Not found.');
     this.authorise(record.authorization);
     const rest = path.slice('/api/v1/time'.length);
@@ -382,6 +385,11 @@ export class FakeService {
     return this.list().find((e) => !e.deleted && !e.parallel && e.started_at !== null && e.ended_at === null);
   }
 
+  /**
+   * A running entry's clock is its start: the seconds a start or an update gives it, and its total
+   * at a restart, count as time already run (started_at = now - seconds); a stop makes seconds the
+   * time from that start.
+   */
   create(input, running) {
     const payload = this.validated(input);
     const parallel = payload.parallel === true;
@@ -392,6 +400,7 @@ export class FakeService {
       throw new HttpError(409, 'A timer is already running for you.', 'timer_running');
     }
     const now = this.clock();
+    const seconds = payload.seconds ?? 0;
     const entry = {
       id: `S${this.nextEntry++}`,
       client_ref: typeof payload.client_ref === 'string' ? payload.client_ref : null,
@@ -401,10 +410,10 @@ export class FakeService {
       task_id: payload.task_id ?? null,
       ticket_id: payload.ticket_id ?? null,
       spent_on: payload.spent_on,
-      seconds: payload.seconds ?? 0,
+      seconds,
       notes: typeof payload.notes === 'string' ? payload.notes : '',
       billable: payload.billable !== false,
-      started_at: running ? now : null,
+      started_at: running ? now - seconds : null,
       ended_at: null,
       parallel,
       locked_at: null,
@@ -437,7 +446,7 @@ export class FakeService {
     const entry = this.editable(id);
     if (entry.started_at === null || entry.ended_at !== null) throw new HttpError(409, 'That timer is not running.', 'not_running');
     const now = Math.max(this.clock(), entry.started_at);
-    entry.seconds += now - entry.started_at;
+    entry.seconds = now - entry.started_at;
     entry.ended_at = now;
     entry.updated_at = this.stamp();
     return [200, { ...entry }];
@@ -451,7 +460,7 @@ export class FakeService {
     }
     const primary = this.runningPrimary();
     if (!entry.parallel && primary) throw new HttpError(409, 'A timer is already running for you.', 'timer_running');
-    entry.started_at = this.clock();
+    entry.started_at = this.clock() - entry.seconds;
     entry.ended_at = null;
     entry.updated_at = this.stamp();
     return [200, { ...entry }];
@@ -465,6 +474,7 @@ export class FakeService {
     }
     if ('billable' in input) entry.billable = input.billable !== false;
     if ('parallel' in input) entry.parallel = input.parallel === true;
+    if ('seconds' in input && entry.started_at !== null && entry.ended_at === null) entry.started_at = this.clock() - entry.seconds;
     entry.updated_at = this.stamp();
     return [200, { ...entry }];
   }

@@ -124,6 +124,23 @@ describe('timers', () => {
     assert.ok(refused.json.type.endsWith('/not_today'));
   });
 
+  it('counts the seconds a timer is started, corrected or restarted with as time already run', async () => {
+    const start = clock;
+    const started = await call('POST', '/api/v1/time/timer/start', { body: payload({ seconds: 1500 }), headers: { 'idempotency-key': 'E1' } });
+    assert.deepEqual([started.json.started_at, started.json.seconds], [start - 1500, 1500]);
+    clock += 60;
+    const corrected = await call('PATCH', `/api/v1/time/entries/${started.json.id}`, { body: { seconds: 3600 } });
+    assert.equal(corrected.json.started_at, clock - 3600);
+    clock += 40;
+    const stopped = await call('POST', '/api/v1/time/timer/stop', { body: { entry_id: started.json.id } });
+    assert.deepEqual([stopped.json.seconds, stopped.json.ended_at], [3640, clock]);
+    const notes = await call('PATCH', `/api/v1/time/entries/${started.json.id}`, { body: { notes: 'kept', seconds: 3000 } });
+    assert.deepEqual([notes.json.started_at, notes.json.ended_at], [clock - 3640, clock], 'a finished entry keeps its times');
+    clock += 500;
+    const restarted = await call('POST', `/api/v1/time/entries/${started.json.id}/restart`);
+    assert.deepEqual([restarted.json.started_at, restarted.json.ended_at], [clock - 3000, null]);
+  });
+
   it('allows parallel timers only when the account does', async () => {
     await call('POST', '/api/v1/time/timer/start', { body: payload() });
     assert.equal((await call('POST', '/api/v1/time/timer/start', { body: payload({ client_ref: 'E2', parallel: true }) })).status, 422);

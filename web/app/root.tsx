@@ -6,6 +6,9 @@ import { BubbleStack } from '../src/notify/BubbleStack';
 import { popoverServices } from '../src/popover/services';
 import { TimerPopover } from '../src/popover/TimerPopover';
 import { EntryWindow } from '../src/shell/EntryWindow';
+import { scheduleUpdateChecks } from '../src/update/schedule';
+import { updateService } from '../src/update/updates';
+import { UpdateView } from '../src/update/UpdateView';
 import { SettingsView, settingsServices } from '../src/settings/SettingsView';
 import { nativeCommands } from '../src/native/commands';
 import { frameworkOps } from '../src/native/framework';
@@ -16,30 +19,22 @@ import { stillWhenHidden } from '../src/styles/stillWhenHidden';
 import { watchTheme } from '../src/theme/theme';
 import { installPageBehaviour } from './behaviour';
 import { showFatal } from './fatal';
-import { Placeholder } from './placeholder';
 import { hasPopoverClass, windowOf, type WindowLabel } from './views';
-
-/** Titles of the windows whose views are not part of this build yet. */
-const pendingViews: Record<Exclude<WindowLabel, 'entry' | 'main' | 'notify' | 'settings' | 'getstarted' | 'welcome'>, string> = {
-  update: 'Update',
-};
 
 export function viewFor(label: WindowLabel, bridge: NativeBridge): VNode {
   if (label === 'entry') return <EntryWindow bridge={bridge} Form={EntryForm} />;
   if (label === 'main') return <TimerPopover services={popoverServices(bridge)} />;
+  if (label === 'update') return <UpdateView bridge={bridge} />;
   if (label === 'notify') return <BubbleStack bridge={bridge} />;
   if (label === 'settings') return <SettingsView services={settingsServices(bridge)} />;
   if (label === 'welcome') return <WelcomeView session={new SessionClient(bridge)} />;
-  if (label === 'getstarted') {
-    const commands = nativeCommands(bridge);
-    // Finishing lands on the popover, where the week the walkthrough talks about is.
-    const finish = () => {
-      void commands.showTimerWindow().catch(() => undefined);
-      void frameworkOps(bridge).closeWindow().catch(() => undefined);
-    };
-    return <Walkthrough commands={commands} session={new SessionClient(bridge)} onFinish={finish} />;
-  }
-  return <Placeholder title={pendingViews[label]} />;
+  // The walkthrough (`getstarted`): finishing lands on the popover, where the week it talks about is.
+  const commands = nativeCommands(bridge);
+  const finish = () => {
+    void commands.showTimerWindow().catch(() => undefined);
+    void frameworkOps(bridge).closeWindow().catch(() => undefined);
+  };
+  return <Walkthrough commands={commands} session={new SessionClient(bridge)} onFinish={finish} />;
 }
 
 interface GuardProps {
@@ -77,6 +72,7 @@ export function startPage(win: Window = window, bridge: NativeBridge = pageBridg
   stillWhenHidden(doc);
   void watchTheme(bridge);
   installFatalHandlers(bridge, win);
+  if (label === 'main') scheduleUpdateChecks(updateService(bridge));
   const root = doc.getElementById('root');
   try {
     render(<RenderGuard bridge={bridge}>{viewFor(label, bridge)}</RenderGuard>, root!);

@@ -1,4 +1,5 @@
 // Helpers for tests that drive the application's windows.
+import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { waitFor } from './webdriver.mjs';
 
 // Switches to the window whose page address ends with `page` (for example "index.html" or
@@ -35,4 +36,30 @@ export function assertEqual(actual, expected, what) {
   const a = JSON.stringify(actual);
   const e = JSON.stringify(expected);
   if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
+}
+
+// The application's process whose executable is `binary`: {proc, pid}. The sandbox's /proc is the
+// machine's, so `proc` names it under /proc and `pid` is the number signals take in the sandbox.
+export function applicationProcess(binary) {
+  const sandbox = readlinkSync('/proc/self/ns/pid');
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) !== binary || readlinkSync(`/proc/${entry}/ns/pid`) !== sandbox) continue;
+      const ids = /^NSpid:\s+(.*)$/m.exec(readFileSync(`/proc/${entry}/status`, 'utf8'))[1].trim().split(/\s+/);
+      return { proc: `/proc/${entry}`, pid: Number(ids.at(-1)) };
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return null;
+}
+
+// Whether the process named by applicationProcess() has ended (a zombie has).
+export function processEnded(app) {
+  try {
+    return /^State:\s+Z/m.test(readFileSync(`${app.proc}/status`, 'utf8'));
+  } catch {
+    return true;
+  }
 }

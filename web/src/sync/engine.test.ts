@@ -84,6 +84,18 @@ describe('pushing the outbox', () => {
     expect(store.get('E1')).toMatchObject({ server_id: 'S-E1', dirty: 0, conflict: null });
   });
 
+  it.each([
+    ['a timer started 25 minutes before its first push', running('E1', { started_at: NOW - 1500 }), 'POST /api/v1/time/timer/start', 1500],
+    ['a timer resumed from 30 minutes, 25 minutes ago', running('E1', { server_id: 'S1', seconds: 1800, started_at: NOW - 3300 }), 'PATCH /api/v1/time/entries/S1', 3300],
+    ['a finished entry', finished('E1', { server_id: 'S1', seconds: 600 }), 'PATCH /api/v1/time/entries/S1', 600],
+  ])('sends %s with the seconds it has run so far', async (_, entry, call, seconds) => {
+    const { store, seen, engine } = setup(service((r) => (r.method === 'POST' && !r.path.includes('/S1/') ? created(r) : { status: 200, body: { entries: [] } })));
+    await store.entrySave(entry);
+    if (entry.server_id) await store.entrySynced(entry.id, entry.server_id, 0, -1);
+    await engine.syncRound();
+    expect(seen.find((r) => `${r.method} ${r.path}` === call)?.body).toMatchObject({ seconds });
+  });
+
   // Each case: the local entry, how the service answers the calls, the calls made, and the outcome.
   const table: {
     name: string;

@@ -5,7 +5,7 @@ import type { Entry } from '../native/types';
 import type { Clock } from '../session/session';
 import { isRunning } from '../util/entry';
 import { BadAnswerError, OfflineError, answerObject, isNotToday, isOk, problemDetail, type ApiAnswer, type ApiRequest } from './api';
-import { entryPayload, localCopy, localIdOf, readServerEntry, tombstone } from './records';
+import { entryPayload, type EntryPayload, localCopy, localIdOf, readServerEntry, tombstone } from './records';
 import { storePicker } from './picker';
 
 export const timerTaken = 'timer_taken';
@@ -58,8 +58,8 @@ function createdFields(answer: ApiAnswer): { id: string; updatedAt: number | nul
  * running, other seconds or notes) than the entry pushed now. Fields the answer leaves out count
  * as equal.
  */
-function staleCopy(copy: Record<string, unknown>, entry: Entry, running: boolean): boolean {
-  const sent = entryPayload(entry) as unknown as Record<string, unknown>;
+function staleCopy(copy: Record<string, unknown>, payload: EntryPayload, running: boolean): boolean {
+  const sent = payload as unknown as Record<string, unknown>;
   const fields = ['project_id', 'activity_id', 'task_id', 'ticket_id', 'spent_on', 'notes', 'billable', 'parallel'];
   if (!running) fields.push('seconds');
   if (fields.some((f) => f in copy && (copy[f] ?? null) !== sent[f])) return true;
@@ -121,14 +121,15 @@ export class SyncEngine {
     const running = isRunning(entry);
 
     if (!hadServerId) {
-      const answer = await api('POST', running ? `${timerPath}/start` : entriesPath, entryPayload(entry), entry.id);
+      const payload = entryPayload(entry, this.deps.now());
+      const answer = await api('POST', running ? `${timerPath}/start` : entriesPath, payload, entry.id);
       if (running && answer.status === 409) return this.stopAsTaken(entry);
       if (!isOk(answer)) return this.recordRefusal(entry.id, answer);
       const created = createdFields(answer);
       serverId = created.id;
       updatedAt = created.updatedAt ?? updatedAt;
       // An older copy goes on as an entry the service already had.
-      hadServerId = staleCopy(created.body, entry, running);
+      hadServerId = staleCopy(created.body, payload, running);
     }
 
     const path = `${entriesPath}/${segment(serverId)}`;
@@ -148,7 +149,7 @@ export class SyncEngine {
           if (!isOk(stopped)) return this.recordRefusal(entry.id, stopped);
         }
       }
-      const answer = await api('PATCH', path, entryPayload(entry));
+      const answer = await api('PATCH', path, entryPayload(entry, this.deps.now()));
       if (!isOk(answer)) return this.recordRefusal(entry.id, answer);
       updatedAt = updateTimeOf(answerObject(answer, 'an update')) ?? updatedAt;
     }

@@ -1,5 +1,6 @@
 // What travels to and from the service: the entry payload, server entries and their local copies.
 import type { Entry } from '../native/types';
+import { elapsedSeconds } from '../util/entry';
 import { BadAnswerError } from './api';
 
 export interface EntryPayload {
@@ -16,14 +17,19 @@ export interface EntryPayload {
   parallel: boolean;
 }
 
-export function entryPayload(entry: Entry): EntryPayload {
+/**
+ * The payload of `entry` at `now`. A running entry's seconds are the time it has run so far: the
+ * service sets its clock from them, so a timer started, resumed or corrected before it reached
+ * the service keeps its start.
+ */
+export function entryPayload(entry: Entry, now: number): EntryPayload {
   return {
     project_id: entry.project_id,
     activity_id: entry.activity_id ?? null,
     task_id: entry.task_id ?? null,
     ticket_id: entry.ticket_id ?? null,
     spent_on: entry.spent_on,
-    seconds: entry.seconds ?? 0,
+    seconds: elapsedSeconds(entry, now),
     notes: entry.notes ?? '',
     billable: entry.billable === 1 || entry.billable === undefined,
     source: 'desktop',

@@ -132,6 +132,48 @@ describe('synchronising with the service', () => {
     ]);
   });
 
+  // Each case: what the person did to a timer while the service could not be reached.
+  it.each([
+    [
+      'started 25 minutes before the service is reached',
+      async (store: MemoryStore) => {
+        service.setDown(true);
+        await store.entrySave(manual('E1', { seconds: 0, started_at: clock - 1500, ended_at: null }));
+      },
+    ],
+    [
+      'resumed offline from its 30 minutes on the service',
+      async (store: MemoryStore, sync: SyncEngine) => {
+        await store.entrySave(manual('E1', { seconds: 1800, started_at: clock - 1800, ended_at: clock }));
+        await sync.syncRound();
+        service.setDown(true);
+        await store.entrySave({ ...store.get('E1')!, started_at: clock - 1800, ended_at: null, updated_at: clock });
+        clock += 1500;
+      },
+    ],
+    [
+      'set to one hour offline while it ran',
+      async (store: MemoryStore, sync: SyncEngine) => {
+        await store.entrySave(manual('E1', { seconds: 0, started_at: clock - 60, ended_at: null }));
+        await sync.syncRound();
+        service.setDown(true);
+        await store.entrySave({ ...store.get('E1')!, seconds: 3600, started_at: clock - 3600, updated_at: clock });
+      },
+    ],
+  ] as const)('a timer %s keeps its clock through the sync', async (_, offlineWork) => {
+    const { store, engine } = await connect();
+    const sync = engine();
+    await offlineWork(store, sync);
+    const started = store.get('E1')!.started_at;
+    expect(await sync.syncRound()).toMatchObject({ offline: true });
+    clock += 120;
+    service.setDown(false);
+    expect(await sync.syncRound()).toMatchObject({ offline: false, conflicts: 0 });
+    expect(store.get('E1')).toMatchObject({ started_at: started, ended_at: null, dirty: 0 });
+    const held = service.list().find((e) => e.client_ref === 'E1')!;
+    expect([held.started_at, held.ended_at]).toEqual([started, null]);
+  });
+
   it('treats a service that stops answering as offline', async () => {
     const { store, engine } = await connect();
     await store.entrySave(manual('E1'));
