@@ -2,13 +2,8 @@
   'use strict';
   if (window.nativeBridge) return;
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tt;
-  var pending = new Map();
   var listeners = new Map();
   var nextId = 1;
-
-  function post(message) {
-    channel.postMessage(JSON.stringify(message));
-  }
 
   function invoke(command, args) {
     return new Promise(function (resolve, reject) {
@@ -16,14 +11,28 @@
         reject('The command name must be a text.');
         return;
       }
-      var id = nextId++;
-      pending.set(id, { resolve: resolve, reject: reject });
+      var sent;
       try {
-        post({ id: id, cmd: command, args: args === undefined ? {} : args });
+        sent = channel.postMessage(JSON.stringify({ id: nextId++, cmd: command, args: args === undefined ? {} : args }));
       } catch (error) {
-        pending.delete(id);
         reject(String(error));
+        return;
       }
+      // The native side answers with the JSON text [ok, payload].
+      sent.then(
+        function (answer) {
+          try {
+            var read = JSON.parse(answer);
+            if (read[0] === true) resolve(read[1]);
+            else reject(read[1]);
+          } catch (error) {
+            reject(String(error));
+          }
+        },
+        function (error) {
+          reject(String(error && error.message !== undefined ? error.message : error));
+        },
+      );
     });
   }
 
@@ -41,16 +50,11 @@
   }
 
   var native = {
-    reply: function (id, ok, payload) {
-      var call = pending.get(id);
-      if (!call) return;
-      pending.delete(id);
-      if (ok) call.resolve(payload);
-      else call.reject(payload);
-    },
-    event: function (event, payload) {
+    // The payload comes as its JSON text.
+    event: function (event, payloadText) {
       var forEvent = listeners.get(event);
       if (!forEvent) return;
+      var payload = JSON.parse(payloadText);
       Array.from(forEvent.values()).forEach(function (callback) {
         try {
           callback({ event: event, payload: payload });

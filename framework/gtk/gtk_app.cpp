@@ -19,8 +19,6 @@ namespace tt::fw::gtk {
 
 namespace {
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 // Runs the task's waiter when the task is dropped without running (the loop ended first).
 struct BlockingCall {
   std::mutex mutex;
@@ -207,12 +205,10 @@ Status GtkApp::set_activation_policy(ActivationPolicy) { return {}; }
 Status GtkApp::send_to_pages(const std::string* label, const std::string& event, const JsonText& payload) {
   std::optional<std::string> only = label ? std::optional<std::string>(*label) : std::nullopt;
   post([this, only, event, payload] {
-    std::string script;
     for (auto& window : windows()) {
       auto* web = static_cast<WebWindow*>(window.get());
       if ((only && web->label() != *only) || !web->page_listens(event)) continue;
-      if (script.empty()) script = "window.__ttNative.event(" + dump(Json(event)) + "," + payload.text() + ")";
-      web->run_script(script);
+      web->deliver_event(event, payload.text());
     }
   });
   return {};
@@ -260,9 +256,7 @@ void GtkApp::window_event(WebWindow& window, WindowEvent& event) {
   if (event.kind == WindowEventKind::Focused || event.kind == WindowEventKind::Unfocused) {
     std::string label = window.label();
     const std::string name = "window:focus-changed";
-    if (window.page_listens(name))
-      window.run_script("window.__ttNative.event(" + dump(Json(name)) + "," +
-                        (event.kind == WindowEventKind::Focused ? "true" : "false") + ")");
+    if (window.page_listens(name)) window.deliver_event(name, event.kind == WindowEventKind::Focused ? "true" : "false");
   }
   if (handlers_.window_events) handlers_.window_events(*this, window, event);
 }
@@ -299,26 +293,27 @@ void GtkApp::theme_changed(Theme theme) {
 
 // --- page bridge ---------------------------------------------------------------------------
 
-void GtkApp::page_message(WebWindow& window, const std::string& text) {
+void GtkApp::page_message(WebWindow& window, std::string_view text, std::uint64_t held_reply) {
   // Only the application's own pages may reach the native side.
   const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
   if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
     std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
+    window.drop_reply(held_reply);
     return;
   }
   const std::string label = window.label();
   auto message = read_page_call(text);
   if (!message) {
     std::fprintf(stderr, "ipc: dropped a message without an id from the window %s\n", label.c_str());
+    window.drop_reply(held_reply);
     return;
   }
-  const std::uint64_t id = message->id;
-  std::uint64_t generation = window.page_generation();
-  Resolver resolver([this, label, id, generation](bool ok, const JsonText& payload) {
-    std::string script = "window.__ttNative.reply(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + payload.text() + ")";
-    post([this, label, generation, script] {
-      auto target = std::static_pointer_cast<WebWindow>(this->window(label));
-      if (target && target->page_generation() == generation) target->run_script(script);
+  // The page reads its answer as the JSON text [ok, payload].
+  std::weak_ptr<Window> sender = this->window(label);
+  Resolver resolver([this, sender, held_reply](bool ok, const JsonText& payload) {
+    std::string answer = (ok ? "[true," : "[false,") + payload.text() + "]";
+    post([sender, held_reply, answer = std::move(answer)] {
+      if (auto target = sender.lock()) static_cast<WebWindow&>(*target).answer(held_reply, answer);
     });
   });
   if (!message->error.empty()) {

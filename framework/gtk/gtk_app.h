@@ -67,7 +67,7 @@ class GtkApp : public App {
   WebKitWebView* related_view() const;
   void window_event(WebWindow& window, WindowEvent& event);
   void window_destroyed(WebWindow& window);
-  void page_message(WebWindow& window, const std::string& text);
+  void page_message(WebWindow& window, std::string_view text, std::uint64_t held_reply);
   // A page's close request: the window-event handler may prevent it, else the window closes.
   void request_close(WebWindow& window);
   // Runs the main loop until the exit request; answers the exit status.

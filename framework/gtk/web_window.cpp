@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "framework/assets.h"
 #include "framework/gtk/gtk_app.h"
@@ -108,8 +109,8 @@ Status WebWindow::build() {
       std::string(assets.bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_.get(), script);
-  g_signal_connect(content_.get(), "script-message-received::tt", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_.get(), "tt");
+  g_signal_connect(content_.get(), "script-message-with-reply-received::tt", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "tt", nullptr);
 
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -396,9 +397,33 @@ bool WebWindow::page_listens(const std::string& event) const {
   return false;
 }
 
-void WebWindow::run_script(const std::string& script) {
+// The answer reaches the page as the value its message's promise resolves with: no script is
+// made or compiled for it.
+void WebWindow::answer(std::uint64_t held, const std::string& text) {
+  auto it = replies_.find(held);
+  if (it == replies_.end()) return;
+  g_autoptr(JSCValue) value = jsc_value_new_string(it->second.context.get(), text.c_str());
+  webkit_script_message_reply_return_value(it->second.reply.get(), value);
+  replies_.erase(it);
+}
+
+void WebWindow::drop_reply(std::uint64_t held) { replies_.erase(held); }
+
+// One function body for every event, so the page compiles it once; the payload is read there.
+void WebWindow::deliver_event(const std::string& event, const std::string& payload) {
+  static constexpr std::string_view kDeliver = "window.__ttNative.event(event, payload);";
   if (!view_) return;
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (!g_utf8_validate(event.data(), static_cast<gssize>(event.size()), nullptr) ||
+      !g_utf8_validate(payload.data(), static_cast<gssize>(payload.size()), nullptr)) {
+    std::fprintf(stderr, "ipc: dropped the event %s for %s: not UTF-8\n", event.c_str(), options_.label.c_str());
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "event", "s", event.c_str());
+  g_variant_dict_insert(&arguments, "payload", "s", payload.c_str());
+  webkit_web_view_call_async_javascript_function(view_, kDeliver.data(), static_cast<gssize>(kDeliver.size()),
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
@@ -451,6 +476,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   (void)w->window_.release();  // GTK is destroying it
   w->view_ = nullptr;
   w->page_listeners_.clear();
+  w->replies_.clear();
   WindowEvent event{WindowEventKind::Destroyed};
   w->app_.window_event(*w, event);
   w->app_.window_destroyed(*w);
@@ -465,19 +491,25 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer s
   auto* w = static_cast<WebWindow*>(self);
   if (load == WEBKIT_LOAD_FINISHED) w->app_.page_loaded(*w);
   if (load != WEBKIT_LOAD_COMMITTED) return;
-  ++w->generation_;
   w->page_listeners_.clear();
+  w->replies_.clear();
 }
 
-void WebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                      gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) {
     std::fprintf(stderr, "ipc: dropped a message from %s that is not a text\n", w->options_.label.c_str());
-    return;
+    return TRUE;
   }
-  g_autofree char* text = jsc_value_to_string(value);
-  w->app_.page_message(*w, text ? text : "");
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const std::uint64_t held = w->next_reply_++;
+  w->replies_.emplace(held, HeldReply{std::unique_ptr<WebKitScriptMessageReply, HeldReply::Unref>(webkit_script_message_reply_ref(reply)),
+                                      GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))))});
+  w->app_.page_message(*w, std::string_view(data ? data : "", data ? size : 0), held);
+  return TRUE;
 }
 
 // Pages stay on the application's own origin; any other navigation of the top frame is refused.

@@ -53,9 +53,11 @@ class WebWindow : public Window {
   std::uint64_t add_page_listener(const std::string& event);
   void remove_page_listener(std::uint64_t id);
   bool page_listens(const std::string& event) const;
-  // Bumped whenever a new document starts, so answers meant for the old one are dropped.
-  std::uint64_t page_generation() const { return generation_; }
-  void run_script(const std::string& script);
+  // A page message's reply, held until the call is answered; a new document drops its old ones.
+  void answer(std::uint64_t held, const std::string& text);
+  void drop_reply(std::uint64_t held);
+  // Calls the bridge's event entry with the event's name and its payload's JSON text.
+  void deliver_event(const std::string& event, const std::string& payload);
 
  private:
   WebWindow(GtkApp& app, WindowOptions options);
@@ -73,7 +75,7 @@ class WebWindow : public Window {
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
 
   GtkApp& app_;
@@ -90,7 +92,15 @@ class WebWindow : public Window {
   std::optional<Position> last_position_;
   std::map<std::uint64_t, std::string> page_listeners_;
   std::uint64_t next_page_listener_ = 1;
-  std::uint64_t generation_ = 0;
+  struct HeldReply {
+    struct Unref {
+      void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+    };
+    std::unique_ptr<WebKitScriptMessageReply, Unref> reply;
+    GObjectPtr<JSCContext> context;  // the one the answer's value is made in
+  };
+  std::map<std::uint64_t, HeldReply> replies_;
+  std::uint64_t next_reply_ = 1;
 };
 
 }  // namespace tt::fw::gtk

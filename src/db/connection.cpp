@@ -21,7 +21,7 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   auto found = cache_.find(sql);
   if (found != cache_.end() && !found->second.in_use) {
     found->second.in_use = true;
-    return Statement(handle(), found->second.stmt.get(), &found->second.in_use);
+    return Statement(handle(), found->second.stmt.get(), &found->second);
   }
   sqlite3_stmt* stmt = nullptr;
   // A statement already in use (a nested read of the same text) gets a one-use copy.
@@ -34,7 +34,7 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   }
   if (!keep) return Statement(handle(), stmt, nullptr);
   auto [slot, inserted] = cache_.emplace(std::string(sql), Cached{std::unique_ptr<sqlite3_stmt, Finalize>(stmt), true});
-  return Statement(handle(), stmt, &slot->second.in_use);
+  return Statement(handle(), stmt, &slot->second);
 }
 
 bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle()); }
@@ -44,15 +44,15 @@ std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       stmt_(std::exchange(other.stmt_, nullptr)),
-      in_use_(std::exchange(other.in_use_, nullptr)),
+      slot_(std::exchange(other.slot_, nullptr)),
       bind_status_(std::move(other.bind_status_)) {}
 
 Statement::~Statement() {
   if (!stmt_) return;
-  if (in_use_) {
+  if (slot_) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    *in_use_ = false;
+    slot_->in_use = false;
   } else {
     sqlite3_finalize(stmt_);
   }

@@ -44,6 +44,7 @@ class Connection {
   Status run(std::string_view sql, const Values&... values);
 
  private:
+  friend class Statement;
   struct Close {
     void operator()(sqlite3* handle) const;
   };
@@ -53,6 +54,7 @@ class Connection {
   struct Cached {
     std::unique_ptr<sqlite3_stmt, Finalize> stmt;
     bool in_use = false;
+    std::size_t rows = 0;  // how many rows its last collect read: the next one reserves as many
   };
   struct Hash {
     using is_transparent = void;
@@ -115,10 +117,14 @@ class Statement {
   template <typename Row, typename Fill>
   Result<std::vector<Row>> collect(Fill fill) {
     std::vector<Row> rows;
+    if (slot_) rows.reserve(slot_->rows);
     for (;;) {
       auto more = step();
       if (!more) return more.failure();
-      if (!*more) return rows;
+      if (!*more) {
+        if (slot_) slot_->rows = rows.size();
+        return rows;
+      }
       if (auto filled = fill(*this, rows.emplace_back()); !filled) return filled.failure();
     }
   }
@@ -135,13 +141,13 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(sqlite3* db, sqlite3_stmt* stmt, bool* in_use) : db_(db), stmt_(stmt), in_use_(in_use) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, Connection::Cached* slot) : db_(db), stmt_(stmt), slot_(slot) {}
   Error column_error(int column, const char* expected) const;
   Error failure() const;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
-  bool* in_use_ = nullptr;  // the cache slot; null for a statement prepared for one use
+  Connection::Cached* slot_ = nullptr;  // the cache slot; null for a statement prepared for one use
   Status bind_status_;
 };
 

@@ -45,7 +45,19 @@ export class IdlePrompt {
     return Math.max(1, this.d.idleMinutes()) * 60;
   }
 
-  /** The primary timer's record was (re)loaded or the idle minutes changed: the watch starts again. */
+  /**
+   * The primary timer's record was (re)loaded: a reload of the watched timer keeps the poll's
+   * cadence and reads the new record at the next poll; another timer starts the watch again.
+   */
+  follow(primary: Entry | null): void {
+    if (primary && this.poller && this.watched?.id === primary.id) {
+      this.watched = primary;
+      return;
+    }
+    this.restart(primary);
+  }
+
+  /** The idle minutes changed, or another timer is watched: the watch starts again. */
   restart(primary: Entry | null): void {
     this.poller?.();
     this.poller = null;

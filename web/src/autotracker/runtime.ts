@@ -68,11 +68,11 @@ export class AutotrackerRuntime {
     this.signedIn = yes;
   }
 
-  /** The popover's timer state changed: a reloaded primary restarts the idle watch; a reload re-posts a proposal. */
+  /** The popover's timer state changed: the idle watch follows the primary; a reload re-posts a proposal. */
   onTimers(primary: Entry | null, reloaded: boolean): void {
     if (primary !== this.primary) {
       this.primary = primary;
-      this.idle.restart(primary);
+      this.idle.follow(primary);
     }
     this.idle.refresh();
     if (reloaded) void this.autotracker.postProposal();

@@ -93,6 +93,17 @@ describe('idle prompt', () => {
     expect(h.store.get(id)).toMatchObject({ seconds: 20 });
   });
 
+  it('polls every 20 s while its timer runs, however often its record is reloaded', async () => {
+    const { h } = await idleSetup();
+    const polls = () => h.store.bridge.callsOf('idle_seconds').length;
+    const before = polls();
+    for (let i = 0; i < 8; i++) {
+      await h.controller.reloadRunning();
+      await h.clock.advance(15);
+    }
+    expect(polls() - before).toBe(6);
+  });
+
   it('sees a sleep by the wall-clock gap and asks once with the real away time', async () => {
     const { h, id } = await idleSetup();
     h.state.idle = 30;
