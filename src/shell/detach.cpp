@@ -55,10 +55,11 @@ void settle_after_drag(fw::App& app) {
     const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
     while (app.primary_button_pressed().value_or(false) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(kSettlePoll);
-    pending->value.store(false);
     const bool detached = is_detached(app);
     app.post([&app, detached] { apply_window_chrome(app, detached); });
     if (!detached) slide_to_anchor(app);
+    // Released only after the slide has begun and ended, so no moment shows neither settling nor sliding.
+    pending->value.store(false);
   });
 }
 

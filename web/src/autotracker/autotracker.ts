@@ -25,7 +25,7 @@ export interface TimerOps {
   readonly book: AutotrackerBook;
   readonly state: { primary: Entry | null };
   startTimer(target: Target, notes?: string, parallel?: boolean): Promise<string | null>;
-  startOrResume(target: Target, notes?: string, parallel?: boolean): Promise<string | null>;
+  startOrResume(target: Target, notes?: string, parallel?: boolean, entryId?: string, at?: number): Promise<string | null>;
   stopTimer(end?: number, entry?: Entry): Promise<void>;
   runningNow(): Promise<{ primary: Entry | null; parallel: Entry[] }>;
   reloadRunning(): Promise<void>;
@@ -245,15 +245,17 @@ export class Autotracker {
       } else if (main && rule.when_running === 0) {
         const start = overlapStart();
         if (overlap) await this.stop(overlap);
-        const id = await timers.startOrResume(wanted, wanted.notes, true);
+        const id = await timers.startOrResume(wanted, wanted.notes, true, undefined, start);
         await this.book.update(id ? { overlapId: id, overlapAt: start } : { overlapId: null, overlapAt: null });
         if (id) this.armGrace();
       } else {
         if (current && rule.when_running === 0) return;
         this.cancelGrace();
-        if (overlap) await this.stop(overlap);
-        if (current) await this.stop(current);
-        const id = await timers.startOrResume(wanted, wanted.notes);
+        // One moment for the whole hand-over: the new timer begins where the stopped ones end.
+        const at = now();
+        if (overlap) await this.stop(overlap, at);
+        if (current) await this.stop(current, at);
+        const id = await timers.startOrResume(wanted, wanted.notes, undefined, undefined, at);
         await this.book.update({ runningId: id });
       }
     }

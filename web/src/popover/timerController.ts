@@ -236,10 +236,11 @@ export class TimerController {
     return (await commands.entryRunning().catch(() => null)) != null;
   }
 
-  async startTimer(target: Target, notes?: string, parallel?: boolean): Promise<string | null> {
+  /** Starts a new timer; `at` (default now) lets a hand-over start it where the previous one ended. */
+  async startTimer(target: Target, notes?: string, parallel?: boolean, at?: number): Promise<string | null> {
     if (!target.project_id) return null;
     const par = parallel ?? (await this.parallelMode());
-    const now = this.deps.now();
+    const now = at ?? this.deps.now();
     const entry: Entry = {
       id: this.deps.newId(),
       ...targetOf(target),
@@ -283,7 +284,13 @@ export class TimerController {
       .sort(byId);
   }
 
-  async startOrResume(target: Target, notes?: string, parallel?: boolean, entryId?: string): Promise<string | null> {
+  async startOrResume(
+    target: Target,
+    notes?: string,
+    parallel?: boolean,
+    entryId?: string,
+    at?: number,
+  ): Promise<string | null> {
     if (!target.project_id) return null;
     const wanted = targetOf(target);
     const text = notes ?? '';
@@ -295,8 +302,8 @@ export class TimerController {
       candidate = list.find((e) => e.id === entryId && e.locked !== 1 && !e.conflict && !isRunning(e));
     }
     candidate ??= (await this.resumableEntries(day, wanted, text)).find((e) => par || e.parallel !== 1);
-    if (!candidate) return this.startTimer(target, notes, par);
-    const now = this.deps.now();
+    if (!candidate) return this.startTimer(target, notes, par, at);
+    const now = at ?? this.deps.now();
     const resumed: Entry = {
       ...candidate,
       started_at: now - Math.max(0, candidate.seconds ?? 0),
