@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/temp_store.h"
 #include "src/db/activity.h"
 
 namespace {
@@ -23,12 +24,7 @@ constexpr std::int64_t kDay = 86'400;
 constexpr int kDays = 30;
 constexpr int kBlockSeconds = 5;
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "bench setup: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
+using tt::bench::check;
 
 // 30 days of 5-second blocks of 23 applications, a third of them with a page address.
 const std::string kFill =
@@ -40,27 +36,11 @@ const std::string kFill =
     std::to_string(kStart) + " + i * " + std::to_string(kBlockSeconds) + ", " + std::to_string(kStart) +
     " + (i + 1) * " + std::to_string(kBlockSeconds) + " FROM n";
 
-struct ActivityStore {
-  std::filesystem::path folder;
-  std::shared_ptr<Db> db;
-
-  ActivityStore() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tt-range-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    auto opened = open(folder / "time.sqlite");
-    if (!opened) {
-      std::fprintf(stderr, "bench setup: %s\n", opened.error().c_str());
-      std::exit(1);
-    }
-    db = std::make_shared<Db>(std::move(*opened));
+struct ActivityStore : tt::bench::TempStore {
+  ActivityStore() : TempStore("tt-range-bench") {
     auto held = db->lock();
     sqlite3* handle = held->connection().handle();
     check(sqlite3_exec(handle, kFill.c_str(), nullptr, nullptr, nullptr), handle);
-  }
-  ~ActivityStore() {
-    db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 };
 

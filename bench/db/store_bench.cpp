@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/temp_store.h"
 #include "src/db/activity.h"
 #include "src/db/entries.h"
 
@@ -45,35 +46,13 @@ std::string entry_day(int i) {
   return text;
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "bench setup: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
+using tt::bench::check;
 
 // The store file, filled once per process, removed at exit.
-struct BenchStore {
+struct BenchStore : tt::bench::TempStore {
   int entries;
-  std::filesystem::path folder;
-  std::shared_ptr<Db> db;
 
-  explicit BenchStore(int entries) : entries(entries) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tt-db-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    auto opened = open(folder / "time.sqlite");
-    if (!opened) {
-      std::fprintf(stderr, "bench setup: %s\n", opened.error().c_str());
-      std::exit(1);
-    }
-    db = std::make_shared<Db>(std::move(*opened));
-    fill();
-  }
-  ~BenchStore() {
-    db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+  explicit BenchStore(int entries) : TempStore("tt-db-bench"), entries(entries) { fill(); }
 
   void fill() {
     auto held = db->lock();
