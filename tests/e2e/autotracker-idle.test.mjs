@@ -39,8 +39,10 @@ export const tests = [
       await waitFor(async () => (await running(driver)).length === 0, 20000, 'the timer to stop');
       const day = timer.spent_on;
       const stopped = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.find((e) => e.id === timer.id);
-      assert(Math.abs(stopped.ended_at - lastInput) <= 2, `ended at ${stopped.ended_at}, last input at ${lastInput}`);
-      assertEqual(stopped.seconds, stopped.ended_at - stopped.started_at, 'seconds');
+      // The service stamps the end with its own clock and the pull may have brought it back: the
+      // seconds tell where the application ended the timer.
+      const kept = lastInput - timer.started_at;
+      assert(Math.abs(stopped.seconds - kept) <= 2, `kept ${stopped.seconds} s, ${kept} s to the last input`);
       await waitFor(async () => service.list().filter((s) => s.client_ref === timer.id && s.seconds === stopped.seconds).length === 1, 30000, 'the entry once on the service');
     }),
   },

@@ -26,6 +26,9 @@ const service = await startSignInWorld();
 startWindowManager();
 
 const minimumSeconds = 2;
+// The service stamps a timer's start and end with its own clock when the timer calls reach it, and
+// the pull brings those stamps back; seconds stay the application's own.
+const serviceSlack = 3;
 const recording = { activity_enabled: '1', activity_detail: 'titles', tracker_enabled: '1' };
 
 // "Stop" in the popover, opened as a person opens it from the tray: it draws only while it shows.
@@ -64,8 +67,11 @@ export const tests = [
       const local = (await invoke(driver, 'entries_for_day', { spentOn: day })).value.filter((e) => !e.deleted);
       assertEqual(local.map((e) => e.project_id).sort(), ['P1', 'P2'], 'one local entry per rule');
       const one = local.find((e) => e.project_id === 'P1');
-      assertEqual(one.ended_at, second.started_at, 'the first timer ends where the second begins');
-      for (const entry of local) assertEqual(entry.seconds, entry.ended_at - entry.started_at, `seconds of ${entry.project_id}`);
+      assert(Math.abs(one.ended_at - second.started_at) <= serviceSlack, `the first timer ends at ${one.ended_at}, the second begins at ${second.started_at}`);
+      for (const entry of local) {
+        const span = entry.ended_at - entry.started_at;
+        assert(Math.abs(entry.seconds - span) <= serviceSlack, `seconds of ${entry.project_id}: ${entry.seconds} over ${span} s`);
+      }
       await waitFor(
         async () => local.every((e) => service.list().filter((s) => s.client_ref === e.id && s.seconds === e.seconds).length === 1),
         30000,
