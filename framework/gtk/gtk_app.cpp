@@ -133,7 +133,7 @@ Status GtkApp::invoke_blocking(std::function<void()> task) {
   if (on_main_thread()) {
     {
       std::lock_guard lock(tasks_mutex_);
-      if (loop_ended_) return fail("The event loop has ended.");
+      if (loop_ended_) return fail(kLoopEnded);
     }
     task();
     return {};
@@ -144,7 +144,7 @@ Status GtkApp::invoke_blocking(std::function<void()> task) {
   guard->call = call;
   {
     std::lock_guard lock(tasks_mutex_);
-    if (loop_ended_) return fail("The event loop has ended.");
+    if (loop_ended_) return fail(kLoopEnded);
   }
   post([task = std::move(task), guard]() mutable {
     task();
@@ -154,7 +154,7 @@ Status GtkApp::invoke_blocking(std::function<void()> task) {
   guard.reset();
   std::unique_lock lock(call->mutex);
   call->done_cv.wait(lock, [&] { return call->done; });
-  if (!call->ran) return fail("The event loop has ended.");
+  if (!call->ran) return fail(kLoopEnded);
   return {};
 }
 
@@ -173,7 +173,7 @@ int GtkApp::run_loop() {
 Status GtkApp::request_exit(int status) {
   {
     std::lock_guard lock(tasks_mutex_);
-    if (loop_ended_) return fail("The event loop has ended.");
+    if (loop_ended_) return fail(kLoopEnded);
   }
   post([this, status] {
     if (exit_status_) return;
@@ -392,6 +392,7 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
 // --- monitors and pointer ------------------------------------------------------------------
 
 std::vector<Monitor> GtkApp::monitors() const {
+  if (!on_main_thread()) return on_main([this] { return monitors(); }, std::vector<Monitor>{});
   std::vector<Monitor> list;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return list;
@@ -411,6 +412,7 @@ std::vector<Monitor> GtkApp::monitors() const {
 }
 
 std::optional<Monitor> GtkApp::primary_monitor() const {
+  if (!on_main_thread()) return on_main([this] { return primary_monitor(); }, std::optional<Monitor>{});
   GdkDisplay* display = gdk_display_get_default();
   auto list = monitors();
   if (!display || list.empty()) return std::nullopt;
@@ -421,12 +423,7 @@ std::optional<Monitor> GtkApp::primary_monitor() const {
 }
 
 Result<Position> GtkApp::cursor_position() const {
-  if (!on_main_thread()) {
-    std::optional<Result<Position>> result;
-    auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(cursor_position()); });
-    if (!status) return status.failure();
-    return *result;
-  }
+  if (!on_main_thread()) return on_main([this] { return cursor_position(); }, Result<Position>(fail(kLoopEnded)));
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return fail("No display.");
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
@@ -437,12 +434,7 @@ Result<Position> GtkApp::cursor_position() const {
 }
 
 Result<bool> GtkApp::primary_button_pressed() const {
-  if (!on_main_thread()) {
-    std::optional<Result<bool>> result;
-    auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(primary_button_pressed()); });
-    if (!status) return status.failure();
-    return *result;
-  }
+  if (!on_main_thread()) return on_main([this] { return primary_button_pressed(); }, Result<bool>(fail(kLoopEnded)));
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return fail("No display.");
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));

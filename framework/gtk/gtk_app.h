@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "framework/app.h"
 #include "framework/config.h"
@@ -22,6 +24,7 @@ class AppPlugins;
 inline constexpr const char* kAppScheme = "tovarin-app";
 inline constexpr const char* kAppOrigin = "tovarin-app://localhost";
 inline constexpr const char* kLocalFileScheme = "asset";
+inline constexpr const char* kLoopEnded = "The event loop has ended.";
 
 struct Handlers {
   std::function<bool(App&, Invoke&)> commands;
@@ -62,6 +65,15 @@ class GtkApp : public App {
   const Context& context() const { return context_; }
   bool automation() const { return automation_; }
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+  // Runs `work` on the main loop and answers its value; GDK and GTK calls from other threads go
+  // through here. `ended` is answered once the loop no longer runs tasks.
+  template <typename F, typename R = std::invoke_result_t<F&>>
+  R on_main(F&& work, R ended) const {
+    if (on_main_thread()) return work();
+    std::optional<R> result;
+    auto status = const_cast<GtkApp*>(this)->invoke_blocking([&] { result.emplace(work()); });
+    return status && result ? std::move(*result) : std::move(ended);
+  }
   WebKitWebContext* web_context() const { return web_context_; }
   // The view new views share their web process with.
   WebKitWebView* related_view() const;

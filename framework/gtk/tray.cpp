@@ -356,9 +356,17 @@ class StatusItem : public TrayIcon {
     return {};
   }
 
-  TrayStyle style() const override { return {theme_font(), theme_is_dark(), screen_scale()}; }
+  TrayStyle style() const override {
+    return app_.on_main([] { return TrayStyle{theme_font(), theme_is_dark(), screen_scale()}; }, TrayStyle{});
+  }
 
+  // Placement asks from the threads that slide windows.
   Result<std::optional<Rect>> rect() const override {
+    return app_.on_main([this] { return rect_now(); }, Result<std::optional<Rect>>(fail(kLoopEnded)));
+  }
+
+ private:
+  Result<std::optional<Rect>> rect_now() const {
     if (!status_icon_ || !gtk_status_icon_get_visible(status_icon_.get())) return std::optional<Rect>();
     GdkRectangle area;
     GtkOrientation orientation;
@@ -368,7 +376,6 @@ class StatusItem : public TrayIcon {
                                     {static_cast<std::uint32_t>(area.width * s), static_cast<std::uint32_t>(area.height * s)}});
   }
 
- private:
   Image shown_icon() const { return options_.icon_is_template ? tinted(icon_) : icon_; }
 
   // An XEmbed tray shows a square: the badge fitted into it while there is one, else the icon.

@@ -37,14 +37,7 @@ void disable_hidden_page_throttling(WebKitSettings* settings) {
 template <typename F>
 auto WebWindow::on_main(F&& work) const -> decltype(work()) {
   using R = decltype(work());
-  if (app_.on_main_thread()) {
-    if (!window_.get()) return R(fail(kClosed));
-    return work();
-  }
-  std::optional<R> result;
-  auto status = app_.invoke_blocking([&] { result.emplace(window_.get() ? work() : R(fail(kClosed))); });
-  if (!status) return R(fail(status.error()));
-  return std::move(*result);
+  return app_.on_main([&]() -> R { return window_.get() ? work() : R(fail(kClosed)); }, R(fail(kLoopEnded)));
 }
 
 WebWindow::WebWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}

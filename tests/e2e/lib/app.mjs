@@ -3,7 +3,10 @@ import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { waitFor } from './webdriver.mjs';
 
 // Switches to the window whose page address ends with `page` (for example "index.html" or
-// "index.html?window=notify") and waits until its page has loaded and its bridge exists.
+// "index.html?window=notify") and waits until its page has loaded and its bridge exists. The first
+// window of a run can take long on a busy machine, so the waits are generous.
+const windowWaitMs = 60000;
+
 export async function openWindow(driver, page) {
   const handle = await waitFor(async () => {
     for (const candidate of await driver.handles()) {
@@ -12,8 +15,8 @@ export async function openWindow(driver, page) {
       if (href.endsWith('/' + page)) return candidate;
     }
     return null;
-  }, 20000, `the window of ${page}`);
-  await waitFor(() => driver.execute("return document.readyState === 'complete' && !!window.nativeBridge;"), 20000, `${page} to load`);
+  }, windowWaitMs, `the window of ${page}`);
+  await waitFor(() => driver.execute("return document.readyState === 'complete' && !!window.nativeBridge;"), windowWaitMs, `${page} to load`);
   return handle;
 }
 

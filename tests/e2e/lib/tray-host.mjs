@@ -45,6 +45,12 @@ function ownsName(name) {
   return out.stdout.includes('boolean true');
 }
 
+function workAreaTop() {
+  const out = spawnSync('xprop', ['-root', '_NET_WORKAREA'], { encoding: 'utf8' });
+  const values = /=\s*(\d+),\s*(\d+)/.exec(out.stdout ?? '');
+  return values ? Number(values[2]) : null;
+}
+
 export const watcherRuns = () => ownsName('org.kde.StatusNotifierWatcher');
 
 export function startWindowManager() {
@@ -59,6 +65,8 @@ export async function startPanel(home) {
   await writeFile(join(folder, 'xfce4-panel.xml'), panelConfig);
   const panel = spawn('xfce4-panel', [], { stdio: 'ignore' });
   await waitFor(async () => ownsName('org.kde.StatusNotifierWatcher'), 20000, 'the panel to watch for tray items');
+  // The window manager leaves the panel's strip out of the work area only after the panel set its strut.
+  await waitFor(async () => (workAreaTop() ?? 0) >= panelHeight, 20000, 'the work area below the panel');
   return panel;
 }
 
