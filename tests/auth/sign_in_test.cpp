@@ -112,6 +112,7 @@ class Harness {
     options.http.connect = 2s;
     options.http.total = 5s;
     options.loopback.wait = 10s;
+    app.listen("session-changed", [this](const fw::Json&) { ++announcements_; });
   }
 
   SignIn& sign_in() {
@@ -120,11 +121,22 @@ class Harness {
   }
 
   Result<Session> login(const std::string& origin) {
+    const int announced = announcements_.load();
     auto result = await<Session>([&](Answer<Session> done) {
       sign_in().login(app, origin, kClient, std::move(done));
     });
     app.browser.finish();
+    if (result.ok()) await_announcements(announced + 1);
     return result;
+  }
+
+  // The worker announces "session-changed" after it answered. Waits until the announcements
+  // reached the app's listeners: the worker is then done with the app, which may go.
+  void await_announcements(int count) {
+    for (int i = 0; announcements_.load() < count && i < 500; ++i) {
+      app.drain();
+      std::this_thread::sleep_for(10ms);
+    }
   }
   Result<Session> login() { return login(options.origin); }
 
@@ -168,6 +180,7 @@ class Harness {
 
  private:
   std::shared_ptr<SignIn> sign_in_;
+  std::atomic<int> announcements_{0};
 };
 
 // A browser whose user declines: the service sends it back with an error and no code.
@@ -189,6 +202,7 @@ TEST(SignInFlow, TheCallerHearsItsAnswerBeforeSessionChanged) {
   h.app.browser.finish();
   ASSERT_TRUE(session.ok()) << session.error();
   EXPECT_EQ(events_when_answered, 0u);
+  h.await_announcements(1);
   EXPECT_EQ(h.session_events().size(), 1u);
 }
 
@@ -328,6 +342,7 @@ TEST(SignInFlow, TwoAttemptsWaitIndependentlyOnTheirOwnPorts) {
   for (const auto& url : h.app.browser.opened) redirects.insert(field(query_of(url), "redirect_uri"));
   EXPECT_EQ(redirects, (std::set<std::string>{"http://127.0.0.1:" + std::to_string(ports[0]) + "/callback",
                                               "http://127.0.0.1:" + std::to_string(ports[1]) + "/callback"}));
+  h.await_announcements(2);
   EXPECT_EQ(h.session_events().size(), 2u);
 }
 

@@ -65,7 +65,14 @@ export const tests = [
           await waitFor(async () => existsSync(webkitStorage), 60000, webkitStorage);
           assertEqual(modes(folders(home)), private_, 'modes after the desktop start');
         } finally {
+          // Gone before its home is removed: it still writes there while it quits.
+          const exited = desktop.exitCode !== null || desktop.signalCode !== null
+            ? Promise.resolve()
+            : new Promise((resolve) => desktop.once('exit', resolve));
           desktop.kill('SIGTERM');
+          const quit = setTimeout(() => desktop.kill('SIGKILL'), 20000);
+          await exited;
+          clearTimeout(quit);
         }
       } finally {
         rmSync(home, { recursive: true, force: true });
