@@ -1,7 +1,8 @@
 // What the application costs while it waits: CPU time (utime + stime) and private memory (USS) of
 // its whole process tree (UI, web and network processes) in three states, signed out, signed in
 // without a timer, and signed in with a timer running, every window hidden but the ones the app
-// shows by itself. An idle process (`sleep`) is sampled the same way over the same minutes.
+// shows by itself. An idle process (`sleep`) is sampled the same way over the same minutes, and
+// the timer state has a bare WebKitGTK program making the same once-a-second round trip beside it.
 // Run it through bench/idle/run.sh, which gives it a display, a session bus with a keyring and the
 // loopback service. TT_IDLE_SECONDS (default 300) is the measured span, after TT_IDLE_WARMUP
 // seconds (default 60) that are left out of both figures.
@@ -112,13 +113,12 @@ Sample sample(pid_t root) {
   return {cpu_seconds(pids), uss_mib(pids)};
 }
 
-void measure(benchmark::State& bench, State state) {
+// Samples `command`'s process tree after the warm-up, beside an idle process.
+void measure(benchmark::State& bench, const std::vector<std::string>& command) {
   const double warmup = seconds_from_env("TT_IDLE_WARMUP", 60);
   const double span = seconds_from_env("TT_IDLE_SECONDS", 300);
   for (auto _ : bench) {
-    if (auto ready = prepare(state); !ready) return bench.SkipWithError(ready.error().c_str());
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the automated launch has ended
-    pid_t app = spawn({binary});
+    pid_t app = spawn(command);
     pid_t idle = spawn({"sleep", "100000"});
     if (app <= 0 || idle <= 0) return bench.SkipWithError("could not start the processes");
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
@@ -166,13 +166,23 @@ void measure(benchmark::State& bench, State state) {
   }
 }
 
-void BM_SignedOut(benchmark::State& s) { measure(s, State::SignedOut); }
-void BM_SignedInNoTimer(benchmark::State& s) { measure(s, State::SignedIn); }
-void BM_SignedInTimerRunning(benchmark::State& s) { measure(s, State::TimerRunning); }
+void measure_application(benchmark::State& bench, State state) {
+  if (auto ready = prepare(state); !ready) return bench.SkipWithError(ready.error().c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the automated launch has ended
+  measure(bench, {binary});
+}
+
+void BM_SignedOut(benchmark::State& s) { measure_application(s, State::SignedOut); }
+void BM_SignedInNoTimer(benchmark::State& s) { measure_application(s, State::SignedIn); }
+void BM_SignedInTimerRunning(benchmark::State& s) { measure_application(s, State::TimerRunning); }
+// The baseline of the timer state: a bare WebKitGTK program, windows hidden, whose page makes one
+// round trip a second through a handler with reply, as the popover sends its tray title.
+void BM_BareTick(benchmark::State& s) { measure(s, {TT_BARE_WEBVIEW, "--tick"}); }
 
 BENCHMARK(BM_SignedOut)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SignedInNoTimer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SignedInTimerRunning)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BareTick)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tt::bench

@@ -4,6 +4,9 @@
 // web process), pages drawn on the CPU, the same cache model; the popover and the bubble window
 // undecorated, transparent and realized but not shown, the welcome window shown and centred.
 // Writes a line to the descriptor in TT_LOAD_REPORT_FD for each page that has loaded.
+// With --tick it is the idle benchmark's baseline of a running timer instead: every window hidden,
+// hidden-page timer throttling off, and the first page sends one message a second through a
+// handler with reply and reads the answer, as the popover sends its tray title.
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -12,11 +15,41 @@
 
 namespace {
 
+bool ticking = false;
+
+const char kBlank[] = "<!doctype html><html><head><title>blank</title></head><body></body></html>";
+const char kTicking[] =
+    "<!doctype html><html><head><title>tick</title></head><body><script>"
+    "let id = 1;"
+    "setInterval(() => window.webkit.messageHandlers.tt"
+    "  .postMessage(JSON.stringify({ id: id++, cmd: 'tray_text', args: { text: '0.25', running: true } }))"
+    "  .then((answer) => JSON.parse(answer)), 1000);"
+    "</script></body></html>";
+
 void serve_blank(WebKitURISchemeRequest* request, gpointer) {
-  static const char page[] = "<!doctype html><html><head><title>blank</title></head><body></body></html>";
-  GInputStream* stream = g_memory_input_stream_new_from_data(page, sizeof page - 1, nullptr);
-  webkit_uri_scheme_request_finish(request, stream, sizeof page - 1, "text/html");
+  const bool tick = ticking && g_str_has_suffix(webkit_uri_scheme_request_get_uri(request), "?tick");
+  const char* page = tick ? kTicking : kBlank;
+  const gsize size = tick ? sizeof kTicking - 1 : sizeof kBlank - 1;
+  GInputStream* stream = g_memory_input_stream_new_from_data(page, size, nullptr);
+  webkit_uri_scheme_request_finish(request, stream, size, "text/html");
   g_object_unref(stream);
+}
+
+gboolean answer_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+  g_autofree char* text = jsc_value_to_string(value);
+  g_autoptr(JSCValue) answer = jsc_value_new_string(jsc_value_get_context(value), "[true,null]");
+  webkit_script_message_reply_return_value(reply, answer);
+  return TRUE;
+}
+
+void disable_hidden_page_throttling(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0)
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
 }
 
 void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -42,9 +75,15 @@ WebKitWebView* open_window(WebKitWebContext* context, WebKitWebView* related, in
   }
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (ticking) disable_hidden_page_throttling(settings);
   gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings, nullptr)
                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr);
   g_object_unref(settings);
+  if (ticking && !related) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
+    g_signal_connect(content, "script-message-with-reply-received::tt", G_CALLBACK(answer_message), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "tt", nullptr);
+  }
   if (card) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
@@ -53,8 +92,9 @@ WebKitWebView* open_window(WebKitWebContext* context, WebKitWebView* related, in
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_realize(window);
-  if (!card) gtk_widget_show(window);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "tovarin-app://localhost/index.html");
+  if (!card && !ticking) gtk_widget_show(window);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), ticking && !related ? "tovarin-app://localhost/index.html?tick"
+                                                                     : "tovarin-app://localhost/index.html");
   return WEBKIT_WEB_VIEW(view);
 }
 
@@ -63,6 +103,7 @@ WebKitWebView* open_window(WebKitWebContext* context, WebKitWebView* related, in
 int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
+  ticking = argc > 1 && g_strcmp0(argv[1], "--tick") == 0;
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, "tovarin-app", serve_blank, nullptr, nullptr);
