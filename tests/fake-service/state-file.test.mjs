@@ -64,7 +64,8 @@ describe('lasting state', () => {
     const file = stateFile();
     let service = await startProcess(file);
     const { access_token: token } = (await call(service.origin, 'POST', '/__fake/grant')).json;
-    const keys = Array.from({ length: 60 }, (_, i) => `K${i}`);
+    // Enough that the kill lands before the last answers even on a busy machine.
+    const keys = Array.from({ length: 300 }, (_, i) => `K${i}`);
     const answered = new Map();
     const pushes = keys.map((key) =>
       call(service.origin, 'POST', '/api/v1/time/entries', { token, body: entry(key), key })
