@@ -83,6 +83,7 @@ export const tests = [
   {
     name: 'a rule that asks first proposes its timer, and “Start” starts it',
     run: closingWindows(async ({ driver }) => {
+      await openWindow(driver, 'index.html');
       await saveRule(driver, { id: 'R3', term: 'gamma sheet', project_id: 'P1', position: 2, auto_start: 0 });
       await useSettings(driver, { ...recording, tracker_min_seconds: '0' });
       await front('Gamma sheet');
