@@ -4,9 +4,8 @@
 
 #include <cstring>
 #include <map>
-#include <memory>
-#include <mutex>
 
+#include "src/auth/curl_handle.h"
 #include "src/auth/url.h"
 
 namespace tt::auth {
@@ -29,18 +28,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::string describe(CURLcode rc, const char* detail) {
   std::string text = curl_easy_strerror(rc);
   if (detail && *detail) {
@@ -59,19 +46,15 @@ bool loopback_target(const std::string& url) {
 }  // namespace
 
 Result<HttpResponse> http_send(const HttpRequest& request, const HttpLimits& limits) {
-  global_init();
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  CurlEasy curl = new_curl();
   if (!curl) return fail("the HTTP client could not be created");
   CURL* h = curl.get();
 
   // No header of the client's own: drop curl's default Accept and Expect.
-  std::unique_ptr<curl_slist, ListDeleter> headers;
-  auto add_header = [&](const std::string& line) {
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
-  };
-  add_header("Accept:");
-  add_header("Expect:");
-  for (const auto& line : request.headers) add_header(line);
+  CurlHeaders headers;
+  append_header(headers, "Accept:");
+  append_header(headers, "Expect:");
+  for (const auto& line : request.headers) append_header(headers, line);
 
   Transfer transfer;
   transfer.max_body = limits.max_body;

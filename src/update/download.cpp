@@ -10,18 +10,13 @@
 #include <cstring>
 #include <memory>
 
+#include "src/auth/curl_handle.h"
 #include "src/auth/http.h"
 
 namespace tt::update {
 
 namespace {
 
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -87,10 +82,10 @@ Status download_file(const DownloadRequest& request, const std::filesystem::path
                      const std::function<void(const DownloadEvent&)>& on_event) {
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wbx"));
   if (!out) return fail("The update could not be saved: " + std::string(std::strerror(errno)));
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  auth::CurlEasy curl = auth::new_curl();
   if (!curl) return fail("The HTTP client could not be created.");
-  std::unique_ptr<curl_slist, ListDeleter> headers;
-  for (const auto& line : request.headers) headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  auth::CurlHeaders headers;
+  for (const auto& line : request.headers) auth::append_header(headers, line);
   Transfer transfer;
   transfer.curl = curl.get();
   transfer.out = out.get();
