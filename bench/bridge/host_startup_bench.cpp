@@ -1,12 +1,16 @@
 // Host start-up as browsers run it: one fresh host process per message (start, answer, exit). A
 // ping answers without the store; a tab report opens the store (in a HOME of its own) and writes
-// the tab. Every iteration runs /bin/true, started the same way with the same input, right before
+// the tab, into an empty store and into one holding a history of finished entries. Every iteration runs /bin/true, started the same way with the same input, right before
 // the host, so whatever load the machine carries falls on both alike; the iteration time is the
 // host's, the counters give /bin/true's mean and the ratio.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 
+#include "framework/paths.h"
+#include "src/db/store.h"
 #include "tests/bridge/support.h"
 
 namespace {
@@ -24,7 +28,21 @@ double timed(const ProcessSpec& spec, const std::string* expected, benchmark::St
   return seconds;
 }
 
-void paired(benchmark::State& state, const std::string& message, const std::string& answer) {
+// Adds `count` finished entries to the store the first host run made.
+void add_history(const std::filesystem::path& home, std::int64_t count, benchmark::State& state) {
+  const auto file = home / ".local/share" / tt::fw::kAppIdentifier / tt::db::kStoreFileName;
+  sqlite3* db = nullptr;
+  const std::string sql =
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+      ") INSERT INTO entries (id, project_id, spent_on, seconds, started_at, ended_at, dirty) "
+      "SELECT printf('e%08d', i), 'p', '2026-01-01', 60, i * 60, i * 60 + 60, 0 FROM n";
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    state.SkipWithError(db ? sqlite3_errmsg(db) : "could not open the store");
+  sqlite3_close(db);
+}
+
+void paired(benchmark::State& state, const std::string& message, const std::string& answer,
+            std::int64_t history = 0) {
   TempDir home;
   const std::vector<std::string> env{"HOME=" + home.path().string()};
   const std::string input = frame(message);
@@ -33,6 +51,7 @@ void paired(benchmark::State& state, const std::string& message, const std::stri
   const ProcessSpec bin_true{{"/bin/true"}, "/bin/true", env, input};
   const std::string expected = frame(answer);
   (void)timed(host, &expected, state);  // the store exists from here on, as it does for a browser
+  if (history > 0) add_history(home.path(), history, state);
   double host_total = 0, true_total = 0;
   for (auto _ : state) {
     true_total += timed(bin_true, nullptr, state);
@@ -50,11 +69,13 @@ void BM_PingThroughFreshHost(benchmark::State& state) {
 }
 
 void BM_TabReportThroughFreshHost(benchmark::State& state) {
-  paired(state, R"({"type":"tab","url":"https://example.org/docs/page","title":"Docs"})", R"({"ok":true})");
+  paired(state, R"({"type":"tab","url":"https://example.org/docs/page","title":"Docs"})", R"({"ok":true})",
+         state.range(0));
 }
 
 BENCHMARK(BM_PingThroughFreshHost)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_TabReportThroughFreshHost)->Unit(benchmark::kMicrosecond)->UseManualTime();
+// The argument: finished entries in the store.
+BENCHMARK(BM_TabReportThroughFreshHost)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
 

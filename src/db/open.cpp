@@ -110,11 +110,11 @@ constexpr const char* kColumnAdditions[] = {
     "ALTER TABLE entries ADD COLUMN rev INTEGER NOT NULL DEFAULT 0",
 };
 
-constexpr const char* kRunningIndex = R"sql(
-DROP INDEX IF EXISTS idx_local_running;
-CREATE UNIQUE INDEX idx_local_running ON entries (user_id)
-  WHERE started_at IS NOT NULL AND ended_at IS NULL AND deleted = 0 AND parallel = 0;
-)sql";
+// SQLite keeps an index's CREATE text as written, so a file whose index has exactly this text
+// already holds the wanted index and is not rebuilt.
+constexpr const char* kRunningIndex =
+    "CREATE UNIQUE INDEX idx_local_running ON entries (user_id) "
+    "WHERE started_at IS NOT NULL AND ended_at IS NULL AND deleted = 0 AND parallel = 0";
 
 std::string os_error(int number) {
   return std::string(std::strerror(number)) + " (os error " + std::to_string(number) + ")";
@@ -145,6 +145,26 @@ void create_private_file(const std::filesystem::path& path) {
   if (fd >= 0) ::close(fd);
 }
 
+// Whether the file's running-timer index has exactly the wanted definition.
+Result<bool> running_index_current(Connection& connection) {
+  auto statement = connection.prepare("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = 'idx_local_running'");
+  if (!statement) return statement.failure();
+  auto row = statement->step();
+  if (!row) return row.failure();
+  if (!*row) return false;
+  auto sql = statement->text(0);
+  return sql && *sql == kRunningIndex;
+}
+
+// Drops and re-creates the running-timer index unless the file holds exactly its definition.
+Status ensure_running_index(Connection& connection) {
+  auto current = running_index_current(connection);
+  if (!current) return current.failure();
+  if (*current) return {};
+  if (auto dropped = connection.exec("DROP INDEX IF EXISTS idx_local_running"); !dropped) return dropped;
+  return connection.exec(kRunningIndex);
+}
+
 // The schema batch, the column additions and the running index, as one write transaction: a
 // second process opening the same file waits (busy timeout) instead of interleaving its steps.
 Status migrate(Connection& connection) {
@@ -155,7 +175,7 @@ Status migrate(Connection& connection) {
       // A failure that ended the transaction itself (I/O, disk full) is not the expected one.
       if (!connection.in_transaction()) return fail(connection.error());
     }
-    return connection.exec(kRunningIndex);
+    return ensure_running_index(connection);
   });
 }
 

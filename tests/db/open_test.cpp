@@ -64,12 +64,15 @@ TEST(Open, ReopeningACurrentFileKeepsRowsAndSchema) {
   }
   RawConnection raw(file);
   const std::string schema = raw.scalar("SELECT group_concat(sql, ';') FROM sqlite_master");
+  const std::string version = raw.scalar("PRAGMA schema_version");
   for (int i = 0; i < 2; ++i) {
     auto again = open(file);
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(meta_get(*again, "k").value(), std::optional<std::string>("v"));
   }
   EXPECT_EQ(raw.scalar("SELECT group_concat(sql, ';') FROM sqlite_master"), schema);
+  // The running index already had its definition: nothing was rebuilt.
+  EXPECT_EQ(raw.scalar("PRAGMA schema_version"), version);
 }
 
 TEST(Open, AddsParallelAndRevToAnOlderFileAndRebuildsTheRunningIndex) {
