@@ -1,6 +1,7 @@
 // Store operations beside the bare prepared statement each one wraps, over stores of 10,000 and
 // 100,000 entries (the first argument) with 30 days of activity recorded in 5-second blocks. The
-// bare statements build the same rows as the store into a result vector reserved beforehand.
+// bare statements build the same rows as the store into a new result vector per call, reserved
+// for the rows expected, as every caller of the store gets one.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -142,9 +143,10 @@ std::optional<std::int64_t> int_or_null(sqlite3_stmt* stmt, int c) {
   return sqlite3_column_int64(stmt, c);
 }
 
-// Steps every row of kEntryColumns into `rows`, as the store builds its entries.
-void read_entries(sqlite3_stmt* s, std::vector<Entry>& rows) {
-  rows.clear();
+// Steps every row of kEntryColumns into a new vector, as the store builds its entries.
+std::vector<Entry> read_entries(sqlite3_stmt* s, std::size_t expected) {
+  std::vector<Entry> rows;
+  rows.reserve(expected);
   while (sqlite3_step(s) == SQLITE_ROW) {
     Entry& e = rows.emplace_back();
     e.id = text(s, 0);
@@ -169,10 +171,12 @@ void read_entries(sqlite3_stmt* s, std::vector<Entry>& rows) {
     e.rev = sqlite3_column_int64(s, 19);
   }
   sqlite3_reset(s);
+  return rows;
 }
 
-void read_activity(sqlite3_stmt* s, std::vector<ActivityRow>& rows) {
-  rows.clear();
+std::vector<ActivityRow> read_activity(sqlite3_stmt* s, std::size_t expected) {
+  std::vector<ActivityRow> rows;
+  rows.reserve(expected);
   while (sqlite3_step(s) == SQLITE_ROW) {
     ActivityRow& a = rows.emplace_back();
     a.id = sqlite3_column_int64(s, 0);
@@ -186,6 +190,7 @@ void read_activity(sqlite3_stmt* s, std::vector<ActivityRow>& rows) {
     a.ended_at = sqlite3_column_int64(s, 8);
   }
   sqlite3_reset(s);
+  return rows;
 }
 
 const std::string kEntryColumns =
@@ -271,13 +276,12 @@ void BM_entries_outbox(benchmark::State& state) {
 void BM_entries_outbox_bare(benchmark::State& state) {
   BenchStore& bench = store(static_cast<int>(state.range(0)));
   Bare bare(bench, kEntryColumns + "WHERE dirty = 1 ORDER BY id LIMIT ?1");
-  std::vector<Entry> rows;
-  rows.reserve(50);
   for (auto _ : state) {
     auto held = bench.db->lock();
     sqlite3_bind_int64(bare.stmt, 1, 50);
-    read_entries(bare.stmt, rows);
+    auto rows = read_entries(bare.stmt, 50);
     if (rows.size() != 50) state.SkipWithError("outbox");
+    benchmark::DoNotOptimize(rows);
   }
 }
 
@@ -293,13 +297,13 @@ void BM_entries_for_day(benchmark::State& state) {
 void BM_entries_for_day_bare(benchmark::State& state) {
   BenchStore& bench = store(static_cast<int>(state.range(0)));
   Bare bare(bench, kEntryColumns + "WHERE spent_on = ?1 AND deleted = 0 ORDER BY id");
-  std::vector<Entry> rows;
-  rows.reserve(static_cast<std::size_t>(bench.entries / kEntryDays + 1));
+  const auto expected = static_cast<std::size_t>(bench.entries / kEntryDays + 1);
   for (auto _ : state) {
     auto held = bench.db->lock();
     sqlite3_bind_text(bare.stmt, 1, kDay, -1, SQLITE_TRANSIENT);
-    read_entries(bare.stmt, rows);
+    auto rows = read_entries(bare.stmt, expected);
     if (rows.empty()) state.SkipWithError("day");
+    benchmark::DoNotOptimize(rows);
   }
 }
 
@@ -336,15 +340,17 @@ void BM_activity_for_range_bare(benchmark::State& state) {
   state.SetLabel(kRangeNames[state.range(1)]);
   Bare bare(bench,
       "SELECT id, app_key, app, title, url, keys, clicks, started_at, ended_at FROM activity "
-      "WHERE ended_at > ?1 AND started_at < ?2 ORDER BY started_at");
-  std::vector<ActivityRow> rows;
-  rows.reserve(static_cast<std::size_t>((range.to - range.from) / kBlockSeconds + 1));
+      "WHERE ended_at > ?1 AND started_at < ?2 "
+      "AND started_at > ?1 - (SELECT COALESCE(MAX(ended_at - started_at), 0) FROM activity) "
+      "ORDER BY started_at");
+  const auto expected = static_cast<std::size_t>((range.to - range.from) / kBlockSeconds + 1);
   for (auto _ : state) {
     auto held = bench.db->lock();
     sqlite3_bind_int64(bare.stmt, 1, range.from);
     sqlite3_bind_int64(bare.stmt, 2, range.to);
-    read_activity(bare.stmt, rows);
+    auto rows = read_activity(bare.stmt, expected);
     if (rows.empty()) state.SkipWithError("range");
+    benchmark::DoNotOptimize(rows);
   }
 }
 
