@@ -1,7 +1,7 @@
 // The baseline of the start-up benchmark: the windows the application opens at a first start,
 // without the application. Each is one GTK window with one WebKitGTK view showing a blank page
 // from a custom scheme, drawn as the application draws its pages: views related to the first (one
-// web process), pages drawn on the CPU, the same cache model; the popover and the bubble window
+// web process), pages drawn on the CPU, the same cache model and engine settings; the popover and the bubble window
 // undecorated, transparent and realized but not shown, the welcome window shown and centred.
 // Writes a line to the descriptor in TT_LOAD_REPORT_FD for each page that has loaded.
 // With --tick it is the idle benchmark's baseline of a running timer instead: every window hidden,
@@ -12,6 +12,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+
+#include "framework/engine_environment.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ WebKitWebView* open_window(WebKitWebContext* context, WebKitWebView* related, in
 }  // namespace
 
 int main(int argc, char** argv) {
+  tt::fw::tune_web_engine();
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   ticking = argc > 1 && g_strcmp0(argv[1], "--tick") == 0;

@@ -75,6 +75,7 @@ Result<std::optional<Monitor>> FakeWindow::current_monitor() const { TT_FAKE_QUE
 Status FakeWindow::set_position(Position outer) {
   TT_FAKE_OP("set_position");
   position_ = outer;
+  positions_.push_back(outer);
   return {};
 }
 
@@ -93,6 +94,7 @@ Status FakeWindow::set_logical_size(LogicalSize inner) {
 Status FakeWindow::set_frame(Rect outer) {
   TT_FAKE_OP("set_frame");
   position_ = outer.position;
+  positions_.push_back(outer.position);
   size_ = outer.size;
   return {};
 }
@@ -158,6 +160,11 @@ void FakeWindow::set_scale(double scale) {
 std::vector<std::string> FakeWindow::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
+}
+
+std::vector<Position> FakeWindow::positions() const {
+  std::lock_guard lock(mutex_);
+  return positions_;
 }
 
 bool FakeWindow::closed() const {

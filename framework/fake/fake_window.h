@@ -45,6 +45,8 @@ class FakeWindow : public Window {
   void set_scale(double scale);
   // The operations that ran (successful or not), in order.
   std::vector<std::string> calls() const;
+  // Every position the window was moved to, in order.
+  std::vector<Position> positions() const;
   const WindowOptions& options() const { return options_; }
   bool closed() const;
   bool decorated() const;
@@ -68,6 +70,7 @@ class FakeWindow : public Window {
   bool skip_taskbar_;
   std::string title_;
   Position position_;
+  std::vector<Position> positions_;
   Size size_;  // inner == outer in the fake
   std::optional<Monitor> monitor_;
   std::vector<std::string> children_;

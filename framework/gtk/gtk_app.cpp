@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/engine_environment.h"
 #include "framework/gtk/plugins.h"
 #include "framework/gtk/web_window.h"
 #include "framework/local_file.h"
@@ -68,9 +69,7 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
   page_policy_ = context_.security_policy + "; script-src 'self'";
   for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
 
-  // WebKit's monitor of the machine's free memory wakes the UI process every few seconds for the
-  // whole run; each web process still watches its own footprint. A value set by the user is kept.
-  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
+  tune_web_engine();
   web_context_ = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -191,7 +190,9 @@ void GtkApp::restart() {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  execv(executable_.c_str(), argv.data());
+  // The new process tunes its engine itself; what this one added would pass as the user's own.
+  auto environment = launch_environment();
+  execve(executable_.c_str(), argv.data(), environment_pointers(environment).data());
   std::fprintf(stderr, "could not restart the application: %s\n", g_strerror(errno));
   _exit(0);
 }

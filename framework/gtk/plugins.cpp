@@ -6,6 +6,7 @@
 
 #include "core/glib_support.h"
 #include "framework/autostart_entry.h"
+#include "framework/engine_environment.h"
 #include "framework/scheme_handler.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/shortcuts.h"
@@ -19,7 +20,9 @@ class GioOpener : public Opener {
  public:
   Status open_url(const std::string& url) override {
     g_autoptr(GError) error = nullptr;
-    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
+    g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
+    for (const auto& name : engine_settings_added()) g_app_launch_context_unsetenv(context, name.c_str());
+    if (g_app_info_launch_default_for_uri(url.c_str(), context, &error)) return {};
     return fail(error, "no handler");
   }
 

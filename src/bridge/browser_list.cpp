@@ -7,6 +7,7 @@
 
 #include "core/os_error.h"
 #include "core/worker.h"
+#include "framework/engine_environment.h"
 #include "src/bridge/browsers.h"
 
 extern char** environ;
@@ -75,8 +76,10 @@ Status launch_detached(const std::string& program, const std::vector<std::string
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  auto environment = fw::launch_environment();
   pid_t pid = 0;
-  int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                              fw::environment_pointers(environment).data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return fail(os_error_text(spawned));

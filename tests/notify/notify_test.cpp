@@ -100,8 +100,10 @@ TEST_F(Bubbles, ResizeShowsTheWindowUnderTheIconOrUnderTheAttachedPopover) {
   ASSERT_TRUE(call("notify_resize", {{"height", 120}}).ok);
   EXPECT_TRUE(*window->is_visible());
   EXPECT_EQ(window->inner_size()->height, 240u);
-  const auto start = *window->outer_position();
-  EXPECT_EQ(start.y, 28 - 28) << "a hidden window starts 28 pixels above its place";
+  // The glide may already be under way: read where the window was first put.
+  const auto moves = window->positions();
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.front().y, 28 - 28) << "a hidden window starts 28 pixels above its place";
   TearDown();
   EXPECT_EQ(window->outer_position()->y, 28) << "and glides down under the panel";
 

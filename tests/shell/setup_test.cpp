@@ -230,8 +230,11 @@ TEST_F(Setup, QuittingStopsTheRunningPrimaryTimerOnlyWhenAsked) {
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0]["id"], "01J000000000000000000000P2");
   auto outbox = call("entries_outbox", {{"limit", 50}}).payload;
-  for (const auto& entry : outbox)
-    if (entry["id"] == "01J000000000000000000000P1") EXPECT_FALSE(entry["ended_at"].is_null());
+  for (const auto& entry : outbox) {
+    if (entry["id"] == "01J000000000000000000000P1") {
+      EXPECT_FALSE(entry["ended_at"].is_null());
+    }
+  }
 }
 
 }  // namespace
