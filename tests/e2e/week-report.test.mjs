@@ -106,7 +106,8 @@ export const tests = [
       // form with that day's hours and the line's windows.
       const html = readFileSync(join(home, '.local', 'share', 'ai.morvik.tovarin.time', 'week-summary.html'), 'utf8');
       const link = [...html.matchAll(/href="([^"]*)"/g)].map((m) => m[1].replaceAll('&amp;', '&')).find((l) => l.includes('&seconds=5400&'));
-      assertEqual(spawnSync('xdg-open', [link], { timeout: 20000 }).status, 0, 'xdg-open');
+      const opened = spawnSync('xdg-open', [link], { timeout: 20000, encoding: 'utf8' });
+      assertEqual(opened.status, 0, `xdg-open (${opened.stderr.trim()})`);
       await openWindow(driver, 'index.html?window=entry');
       await waitFor(async () => (await invoke(driver, 'fw:window.is_visible')).value === true, 15000, 'the entry form from the link');
       await waitFor(
