@@ -135,31 +135,29 @@ Error Statement::column_error(int column, const char* expected) const {
               ") holds " + type_name(sqlite3_column_type(stmt_, column)) + ", expected " + expected);
 }
 
-// The typed reads assign straight into the caller's field: rows are read field by field, so
-// this path stays free of temporaries.
-Status Statement::get(int column, std::int64_t& out) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return column_error(column, "an integer");
+const char* Statement::read(int column, std::int64_t& out) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return "an integer";
   out = sqlite3_column_int64(stmt_, column);
-  return {};
+  return nullptr;
 }
 
-Status Statement::get(int column, std::optional<std::int64_t>& out) const {
+const char* Statement::read(int column, std::optional<std::int64_t>& out) const {
   const int type = sqlite3_column_type(stmt_, column);
   if (type == SQLITE_NULL) {
     out.reset();
   } else if (type == SQLITE_INTEGER) {
     out = sqlite3_column_int64(stmt_, column);
   } else {
-    return column_error(column, "an integer or null");
+    return "an integer or null";
   }
-  return {};
+  return nullptr;
 }
 
-Status Statement::get(int column, bool& out) const {
+const char* Statement::read(int column, bool& out) const {
   std::int64_t flag = 0;
-  if (auto read = get(column, flag); !read) return read;
+  if (const char* misfit = read(column, flag)) return misfit;
   out = flag != 0;
-  return {};
+  return nullptr;
 }
 
 namespace {
@@ -169,34 +167,32 @@ void assign_text(sqlite3_stmt* stmt, int column, std::string& out) {
 }
 }  // namespace
 
-Status Statement::get(int column, std::string& out) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return column_error(column, "text");
+const char* Statement::read(int column, std::string& out) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return "text";
   assign_text(stmt_, column, out);
-  return {};
+  return nullptr;
 }
 
-Status Statement::get(int column, std::optional<std::string>& out) const {
+const char* Statement::read(int column, std::optional<std::string>& out) const {
   const int type = sqlite3_column_type(stmt_, column);
   if (type == SQLITE_NULL) {
     out.reset();
   } else if (type == SQLITE_TEXT) {
     assign_text(stmt_, column, out.emplace());
   } else {
-    return column_error(column, "text or null");
+    return "text or null";
   }
-  return {};
+  return nullptr;
 }
 
-namespace {
 template <typename T>
-Result<T> got(const Statement& statement, int column) {
+Result<T> Statement::read_one(int column) const {
   T value{};
-  if (auto read = statement.get(column, value); !read) return read.failure();
+  if (const char* misfit = read(column, value)) return column_error(column, misfit);
   return value;
 }
-}  // namespace
 
-Result<std::int64_t> Statement::integer(int column) const { return got<std::int64_t>(*this, column); }
-Result<std::string> Statement::text(int column) const { return got<std::string>(*this, column); }
+Result<std::int64_t> Statement::integer(int column) const { return read_one<std::int64_t>(column); }
+Result<std::string> Statement::text(int column) const { return read_one<std::string>(column); }
 
 }  // namespace tt::db

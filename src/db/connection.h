@@ -98,19 +98,14 @@ class Statement {
   Result<std::string> text(int column) const;
 
   // Reads the current row's columns 0, 1, ... into the outputs, stopping at the first misfit.
-  Status get(int column, std::int64_t& out) const;
-  Status get(int column, std::optional<std::int64_t>& out) const;
-  Status get(int column, std::string& out) const;
-  Status get(int column, std::optional<std::string>& out) const;
-  // An integer flag: anything but 0 is true.
-  Status get(int column, bool& out) const;
   template <typename... Outputs>
   Status columns(Outputs&... outputs) const {
     int column = 0;
-    Status status;
-    // Stops at the first misfit: && skips the remaining reads.
-    (void)((status = get(column++, outputs)) && ...);
-    return status;
+    const char* misfit = nullptr;
+    // && skips the remaining reads after a misfit, leaving `column` at its index.
+    (void)(((misfit = read(column, outputs)) == nullptr && (++column, true)) && ...);
+    if (misfit) return column_error(column, misfit);
+    return {};
   }
 
   // Steps through every row, each filled in place by `fill(const Statement&, Row&) -> Status`.
@@ -142,6 +137,16 @@ class Statement {
  private:
   friend class Connection;
   Statement(sqlite3* db, sqlite3_stmt* stmt, Connection::Cached* slot) : db_(db), stmt_(stmt), slot_(slot) {}
+  // Typed reads into the caller's field: null when read, else what the column should have held.
+  // Rows are read field by field, so this path builds no temporaries and no error until a misfit.
+  const char* read(int column, std::int64_t& out) const;
+  const char* read(int column, std::optional<std::int64_t>& out) const;
+  const char* read(int column, std::string& out) const;
+  const char* read(int column, std::optional<std::string>& out) const;
+  // An integer flag: anything but 0 is true.
+  const char* read(int column, bool& out) const;
+  template <typename T>
+  Result<T> read_one(int column) const;
   Error column_error(int column, const char* expected) const;
   Error failure() const;
 
