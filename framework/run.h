@@ -15,8 +15,9 @@ struct AppBuilder {
   Context context;
   std::vector<std::string> args;  // the full argument vector, program first
   bool automation = false;        // views controlled by WebKitWebDriver
-  // Installed on the App before any window exists, so every page's errors reach it.
-  std::shared_ptr<CrashReporter> crash_reporter;
+  // Started once this launch is the running instance (a launch that hands over reports nothing),
+  // and installed on the App before any window exists, so every page's errors reach it.
+  std::function<std::shared_ptr<CrashReporter>()> start_crash_reporter;
   // The application's own commands; false for a name it does not know.
   std::function<bool(App&, Invoke&)> commands;
   std::function<void(App&, Window&, WindowEvent&)> window_events;

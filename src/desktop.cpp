@@ -26,11 +26,11 @@ namespace tt {
 namespace {
 
 // The crash-report client with this build's endpoint; the application runs on without one.
-std::shared_ptr<crash::CrashClient> start_crash_reports(const fw::Context& context) {
+std::shared_ptr<crash::CrashClient> start_crash_reports(const std::string& version) {
   auto data_dir = fw::app_data_dir_from_home();
   if (!data_dir) return nullptr;
   auto client = crash::CrashClient::start(
-      {TOVARIN_CRASH_DSN, "tovarin-time@" + context.info.version, TOVARIN_CRASH_ENVIRONMENT, *data_dir});
+      {TOVARIN_CRASH_DSN, "tovarin-time@" + version, TOVARIN_CRASH_ENVIRONMENT, *data_dir});
   if (!client) {
     std::fprintf(stderr, "crash reports are off: %s\n", client.error().c_str());
     return nullptr;
@@ -88,10 +88,14 @@ int run_desktop(int argc, char** argv) {
                  context ? (*context).error().c_str() : "no context");
     return 101;
   }
-  auto crash_reports = start_crash_reports(**context);
   fw::AppBuilder builder;
-  builder.crash_reporter = crash_reports;
   builder.context = std::move(**context);
+  // Filled when fw::run starts the reports, once this launch is the running instance.
+  auto crash_reports = std::make_shared<std::shared_ptr<crash::CrashClient>>();
+  builder.start_crash_reporter = [crash_reports, version = builder.context.info.version] {
+    *crash_reports = start_crash_reports(version);
+    return std::shared_ptr<fw::CrashReporter>(*crash_reports);
+  };
   builder.args = args;
   for (const auto& arg : args)
     if (arg == "--automation") builder.automation = true;
@@ -99,14 +103,14 @@ int run_desktop(int argc, char** argv) {
   builder.window_events = shell::on_window_event;
   builder.setup = [endpoints = builder.context.update_endpoints, key = builder.context.update_public_key,
                    version = builder.context.info.version, crash_reports](fw::App& app) {
-    if (crash_reports) crash_reports->claim_signals();
+    if (*crash_reports) (*crash_reports)->claim_signals();
     update::register_updater(app, endpoints, key, version);
     register_screen_windows(app);
     return shell::setup(app, platform::native::backends());
   };
   builder.exit_requested = [crash_reports](fw::App& app) {
     shell::on_exit_request(app);
-    if (crash_reports) crash_reports->end_session();
+    if (*crash_reports) (*crash_reports)->end_session();
   };
   builder.second_instance = shell::on_second_launch;
   return fw::run(std::move(builder));

@@ -51,6 +51,7 @@ int run(AppBuilder builder) {
     case SingleInstanceClaim::Outcome::Primary:
       break;
   }
+  auto crash_reporter = builder.start_crash_reporter ? builder.start_crash_reporter() : nullptr;
   make_private_folders(builder.context.info.identifier);
 
   gdk_set_allowed_backends("x11");
@@ -65,7 +66,7 @@ int run(AppBuilder builder) {
 
   GtkApp app(builder.context, builder.automation, builder.args,
              {builder.commands, builder.window_events, builder.exit_requested});
-  app.set_crash_reporter(builder.crash_reporter);
+  app.set_crash_reporter(std::move(crash_reporter));
   // Stops before the application goes, so no hand-over reaches it half destroyed.
   auto listener = std::move(claim.listener);
   if (listener)

@@ -1,6 +1,7 @@
 // Crash reports end to end against the loopback service: every run opens one session; a native
 // crash (kill -SEGV) leaves a private crash file that the next start sends as one report, with the
 // crashed session closed; an uncaught error in a web view is forwarded, scrubbed of secrets.
+import { spawnSync } from 'node:child_process';
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
@@ -37,6 +38,11 @@ export const tests = [
       await waitFor(async () => items('session').some((s) => s.payload.init && s.payload.status === 'ok'), 20000, 'the session');
       const [session] = items('session');
       assertEqual([session.payload.attrs.release, session.payload.attrs.environment], [release, 'production'], 'session attributes');
+      // A second launch hands over and ends: it opens no session of its own.
+      const second = spawnSync(process.env.TT_E2E_BINARY, [], { env: process.env, timeout: 20000, encoding: 'utf8' });
+      assertEqual(second.status, 0, `second launch status (${second.stderr})`);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assertEqual(items('session').length, 1, 'sessions after a second launch');
       const app = applicationProcess(process.env.TT_E2E_BINARY);
       assert(app, 'the application process');
       process.kill(app.pid, 'SIGSEGV');
