@@ -69,7 +69,6 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
   page_policy_ = context_.security_policy + "; script-src 'self'";
   for (const auto& hash : context_.assets->script_hashes) page_policy_ += " " + hash;
 
-  tune_web_engine();
   web_context_ = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);

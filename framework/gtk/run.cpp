@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "framework/engine_environment.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/paths.h"
 
@@ -51,6 +52,8 @@ int run(AppBuilder builder) {
     case SingleInstanceClaim::Outcome::Primary:
       break;
   }
+  // Before the crash reports' thread or any other can read the environment.
+  tune_web_engine();
   auto crash_reporter = builder.start_crash_reporter ? builder.start_crash_reporter() : nullptr;
   make_private_folders(builder.context.info.identifier);
 
