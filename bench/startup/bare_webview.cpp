@@ -1,8 +1,9 @@
 // The baseline of the start-up benchmark: the windows the application opens at a first start,
 // without the application. Each is one GTK window with one WebKitGTK view showing a blank page
 // from a custom scheme, drawn as the application draws its pages: views related to the first (one
-// web process), pages drawn on the CPU, the same cache model and engine settings; the popover and the bubble window
-// undecorated, transparent and realized but not shown, the welcome window shown and centred.
+// web process), pages drawn on the CPU, the same cache model and engine settings; the popover and
+// the bubble window undecorated, transparent and realized but not shown, the welcome window shown
+// and centred.
 // Writes a line to the descriptor in TT_LOAD_REPORT_FD for each page that has loaded.
 // With --tick it is the idle benchmark's baseline of a running timer instead: every window hidden,
 // hidden-page timer throttling off, and the first page sends one message a second through a

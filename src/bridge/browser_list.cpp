@@ -10,8 +10,6 @@
 #include "framework/engine_environment.h"
 #include "src/bridge/browsers.h"
 
-extern char** environ;
-
 namespace tt::bridge {
 namespace {
 
