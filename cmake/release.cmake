@@ -13,15 +13,25 @@ set(TOVARIN_CRASH_ENVIRONMENT "production" CACHE STRING "Environment the crash r
 # A development key pair for builds that set none: the loopback service's releases are signed with it.
 if(TOVARIN_UPDATE_PUBLIC_KEY STREQUAL "")
   set(TT_DEV_SIGNING_DIR ${CMAKE_BINARY_DIR}/update-signing)
-  if(NOT EXISTS ${TT_DEV_SIGNING_DIR}/minisign.pub)
-    find_program(MINISIGN_EXECUTABLE minisign REQUIRED)
-    file(MAKE_DIRECTORY ${TT_DEV_SIGNING_DIR})
-    execute_process(COMMAND ${MINISIGN_EXECUTABLE} -G -W -f -p ${TT_DEV_SIGNING_DIR}/minisign.pub
-                            -s ${TT_DEV_SIGNING_DIR}/minisign.key
-                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  endif()
-  execute_process(COMMAND base64 -w0 ${TT_DEV_SIGNING_DIR}/minisign.pub
-                  OUTPUT_VARIABLE tt_update_key OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # minisign writes the key id in its comment line without leading zeros, so about one key in 256
+  # encodes shorter than 152 characters; such a pair is made anew.
+  set(tt_update_key "")
+  foreach(attempt RANGE 16)
+    if(NOT EXISTS ${TT_DEV_SIGNING_DIR}/minisign.pub)
+      find_program(MINISIGN_EXECUTABLE minisign REQUIRED)
+      file(MAKE_DIRECTORY ${TT_DEV_SIGNING_DIR})
+      execute_process(COMMAND ${MINISIGN_EXECUTABLE} -G -W -f -p ${TT_DEV_SIGNING_DIR}/minisign.pub
+                              -s ${TT_DEV_SIGNING_DIR}/minisign.key
+                      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    execute_process(COMMAND base64 -w0 ${TT_DEV_SIGNING_DIR}/minisign.pub
+                    OUTPUT_VARIABLE tt_update_key OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(LENGTH "${tt_update_key}" tt_update_key_length)
+    if(tt_update_key_length EQUAL 152)
+      break()
+    endif()
+    file(REMOVE ${TT_DEV_SIGNING_DIR}/minisign.pub ${TT_DEV_SIGNING_DIR}/minisign.key)
+  endforeach()
 else()
   set(tt_update_key ${TOVARIN_UPDATE_PUBLIC_KEY})
 endif()
