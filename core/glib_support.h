@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/owned.h"
 #include "core/result.h"
 
 namespace tt {
@@ -20,12 +21,8 @@ inline std::string error_text(const GError* error, std::string_view fallback) {
 
 inline Error fail(const GError* error, std::string_view fallback) { return fail(error_text(error, fallback)); }
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 // One reference to a GObject, dropped with its holder.
 template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = Owned<T, g_object_unref>;
 
 }  // namespace tt

@@ -44,9 +44,6 @@ const char* kItemXml = R"xml(<node>
   </interface>
 </node>)xml";
 
-template <typename T>
-using Owned = GObjectPtr<T>;
-
 // A menu widget is destroyed (taking its items with it) before its last reference goes.
 struct DestroyWidget {
   void operator()(GtkWidget* widget) const {
@@ -232,7 +229,7 @@ class TrayMenuItem : public MenuItem {
   GtkApp* app_ = nullptr;
   MenuItemSpec spec_;
   GtkWidget* widget_ = nullptr;  // owned by the menu it is appended to
-  Owned<DbusmenuMenuitem> exported_;
+  GObjectPtr<DbusmenuMenuitem> exported_;
   bool quiet_ = false;
 };
 
@@ -261,7 +258,7 @@ class TrayMenu : public Menu {
 
  private:
   std::unique_ptr<GtkWidget, DestroyWidget> menu_;
-  Owned<DbusmenuMenuitem> root_;
+  GObjectPtr<DbusmenuMenuitem> root_;
   std::vector<std::shared_ptr<TrayMenuItem>> items_;  // gone before the menu and the root
 };
 
@@ -516,12 +513,12 @@ class StatusItem : public TrayIcon {
   std::string menu_path_;
   std::shared_ptr<Menu> menu_;
   std::shared_ptr<Menu> exported_;
-  Owned<GDBusConnection> bus_;
+  GObjectPtr<GDBusConnection> bus_;
   guint registration_ = 0;
   guint owner_ = 0;
   guint watch_ = 0;
-  Owned<DbusmenuServer> server_;
-  Owned<GtkStatusIcon> status_icon_;
+  GObjectPtr<DbusmenuServer> server_;
+  GObjectPtr<GtkStatusIcon> status_icon_;
   gulong theme_handler_ = 0;
 };
 

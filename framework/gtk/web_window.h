@@ -80,10 +80,7 @@ class WebWindow : public Window {
 
   GtkApp& app_;
   WindowOptions options_;
-  struct DestroyWidget {
-    void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
-  };
-  std::unique_ptr<GtkWidget, DestroyWidget> window_;
+  Owned<GtkWidget, gtk_widget_destroy> window_;
   WebKitWebView* view_ = nullptr;  // held by window_
   GObjectPtr<WebKitUserContentManager> content_;
   bool minimized_ = false;
@@ -93,10 +90,7 @@ class WebWindow : public Window {
   std::map<std::uint64_t, std::string> page_listeners_;
   std::uint64_t next_page_listener_ = 1;
   struct HeldReply {
-    struct Unref {
-      void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
-    };
-    std::unique_ptr<WebKitScriptMessageReply, Unref> reply;
+    Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
     GObjectPtr<JSCContext> context;  // the one the answer's value is made in
   };
   std::map<std::uint64_t, HeldReply> replies_;

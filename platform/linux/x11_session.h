@@ -13,16 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tt::platform::x11 {
+#include "core/owned.h"
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
+namespace tt::platform::x11 {
 
 // An XCB reply or event (allocated by XCB with malloc), freed with its holder; null when the
 // request failed.
 template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using Reply = Owned<T, std::free>;
 
 template <typename T>
 Reply<T> take(T* reply) {

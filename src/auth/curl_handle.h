@@ -7,16 +7,12 @@
 #include <mutex>
 #include <string>
 
+#include "core/owned.h"
+
 namespace tt::auth {
 
-struct CurlEasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct CurlListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlHeaders = std::unique_ptr<curl_slist, CurlListDeleter>;
+using CurlEasy = Owned<CURL, curl_easy_cleanup>;
+using CurlHeaders = Owned<curl_slist, curl_slist_free_all>;
 
 // A new easy handle, or null when libcurl cannot make one.
 inline CurlEasy new_curl() {

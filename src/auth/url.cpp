@@ -2,22 +2,15 @@
 
 #include <curl/curl.h>
 
-#include <memory>
+#include "core/owned.h"
 
 namespace tt::auth {
 namespace {
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlFree {
-  void operator()(char* text) const { curl_free(text); }
-};
-
 std::optional<std::string> part(CURLU* url, CURLUPart which) {
   char* text = nullptr;
   const bool read = curl_url_get(url, which, &text, 0) == CURLUE_OK;
-  std::unique_ptr<char, CurlFree> owned(text);
+  Owned<char, curl_free> owned(text);
   if (!read || !owned) return std::nullopt;
   return std::string(owned.get());
 }
@@ -29,7 +22,7 @@ bool is_loopback_host(const std::string& host) {
 }
 
 Result<UrlParts> parse_url(const std::string& text) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  Owned<CURLU, curl_url_cleanup> url(curl_url());
   if (!url) return fail("out of memory");
   CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
   if (rc != CURLUE_OK) return fail(curl_url_strerror(rc));

@@ -7,24 +7,14 @@
 #include <cmath>
 #include <memory>
 
+#include "core/owned.h"
+
 namespace tt::tray_badge {
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct LayoutDeleter {
-  void operator()(PangoLayout* l) const { g_object_unref(l); }
-};
-struct FontDeleter {
-  void operator()(PangoFontDescription* f) const { pango_font_description_free(f); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using Context = Owned<cairo_t, cairo_destroy>;
+using Layout = Owned<PangoLayout, g_object_unref>;
 
 Layout layout_of(cairo_t* cr, const PangoFontDescription* font, const std::string& text) {
   Layout layout(pango_cairo_create_layout(cr));
@@ -86,7 +76,7 @@ fw::Image to_image(cairo_surface_t* surface) {
 
 Drawn draw(const std::string& text, bool running, const fw::TrayStyle& style) {
   const double scale = std::max(style.scale, 1);
-  std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_from_string(style.font.c_str()));
+  Owned<PangoFontDescription, pango_font_description_free> font(pango_font_description_from_string(style.font.c_str()));
 
   // Measure on a scratch surface at the drawing scale, so hinting matches the drawing.
   Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/owned.h"
+
 namespace tt::update {
 
 namespace {
-
-struct ReadDeleter {
-  void operator()(struct archive* a) const { archive_read_free(a); }
-};
-struct WriteDeleter {
-  void operator()(struct archive* a) const { archive_write_free(a); }
-};
 
 constexpr const char* kNotArchive = "The update archive is not a gzip-compressed tar archive.";
 
@@ -57,8 +52,8 @@ std::string in_quotes(const std::string& name) { return "\u201c" + name + "\u201
 }  // namespace
 
 Status unpack_archive(const std::filesystem::path& archive, const std::filesystem::path& destination) {
-  std::unique_ptr<struct archive, ReadDeleter> reader(archive_read_new());
-  std::unique_ptr<struct archive, WriteDeleter> writer(archive_write_disk_new());
+  Owned<struct archive, archive_read_free> reader(archive_read_new());
+  Owned<struct archive, archive_write_free> writer(archive_write_disk_new());
   if (!reader || !writer) return fail("The archive reader could not be created.");
   archive_read_support_filter_gzip(reader.get());
   archive_read_support_format_tar(reader.get());

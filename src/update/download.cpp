@@ -10,16 +10,13 @@
 #include <cstring>
 #include <memory>
 
+#include "core/owned.h"
 #include "src/auth/curl_handle.h"
 #include "src/auth/http.h"
 
 namespace tt::update {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct Transfer {
   CURL* curl = nullptr;
@@ -80,7 +77,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 Status download_file(const DownloadRequest& request, const std::filesystem::path& file,
                      const std::function<void(const DownloadEvent&)>& on_event) {
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wbx"));
+  Owned<std::FILE, std::fclose> out(std::fopen(file.c_str(), "wbx"));
   if (!out) return fail("The update could not be saved: " + std::string(std::strerror(errno)));
   auth::CurlEasy curl = auth::new_curl();
   if (!curl) return fail("The HTTP client could not be created.");

@@ -8,17 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "core/owned.h"
+
 namespace tt::update {
 
 namespace {
 
-struct KeyDeleter {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdContextDeleter {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using MdContext = std::unique_ptr<EVP_MD_CTX, MdContextDeleter>;
+using MdContext = Owned<EVP_MD_CTX, EVP_MD_CTX_free>;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -32,7 +28,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 bool ed25519_verify(const PublicKey& key, const std::uint8_t* signature, const std::uint8_t* message, std::size_t size) {
-  std::unique_ptr<EVP_PKEY, KeyDeleter> pkey(
+  Owned<EVP_PKEY, EVP_PKEY_free> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.key.data(), key.key.size()));
   MdContext context(EVP_MD_CTX_new());
   if (!pkey || !context) return false;
