@@ -61,14 +61,17 @@ Sampler::Sampler(fw::App& app, SamplerProbes probes) : app_(app), probes_(std::m
 Snapshot Sampler::snapshot(db::Db& db, std::int64_t now, bool& readable) {
   Snapshot snap;
   snap.now = now;
+  // One read transaction: the file is locked and checked once for all of them, not once a read.
   readable = db.with([&](db::Connection& connection) -> Status {
-                 snap.recording = keys::is_on(setting(connection, keys::kActivityEnabled));
-                 snap.titles_wanted = keys::records_titles(setting(connection, keys::kActivityDetail));
-                 snap.input_counting = keys::is_on(setting(connection, keys::kActivityInput));
-                 snap.idle_threshold = idle_threshold_seconds(setting(connection, keys::kIdleMinutes));
-                 if (auto blocked = db::blocked_keys(connection)) snap.blocked = std::move(*blocked);
-                 snap.tab = parse_tab(setting(connection, keys::kBrowserTab));
-                 return {};
+                 return connection.transaction("BEGIN", [&]() -> Status {
+                   snap.recording = keys::is_on(setting(connection, keys::kActivityEnabled));
+                   snap.titles_wanted = keys::records_titles(setting(connection, keys::kActivityDetail));
+                   snap.input_counting = keys::is_on(setting(connection, keys::kActivityInput));
+                   snap.idle_threshold = idle_threshold_seconds(setting(connection, keys::kIdleMinutes));
+                   if (auto blocked = db::blocked_keys(connection)) snap.blocked = std::move(*blocked);
+                   snap.tab = parse_tab(setting(connection, keys::kBrowserTab));
+                   return {};
+                 });
                }).ok();
   if (!readable || !snap.recording) return snap;
   // The probes run outside the store lock.
