@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/glib_support.h"
+#include "core/owned.h"
 #include "platform/linux/native.h"
 
 namespace tt::platform {
@@ -27,8 +28,8 @@ const char* const kLocked = "the keychain is locked";
 
 // The object paths of the matching items, unlocked and locked apart.
 struct Found {
-  g_auto(GStrv) unlocked = nullptr;
-  g_auto(GStrv) locked = nullptr;
+  Owned<gchar*, g_strfreev> unlocked;
+  Owned<gchar*, g_strfreev> locked;
 };
 
 bool any(gchar** paths) { return paths && paths[0]; }
@@ -41,13 +42,13 @@ class SecretServiceItem : public KeychainItem {
   Result<std::optional<std::string>> read() override {
     Found found;
     if (auto searched = search(found); !searched) return searched.failure();
-    if (!any(found.unlocked)) {
-      if (any(found.locked)) return fail(kLocked);
+    if (!any(found.unlocked.get())) {
+      if (any(found.locked.get())) return fail(kLocked);
       return std::optional<std::string>();
     }
     g_autoptr(GError) error = nullptr;
     g_autoptr(SecretValue) value =
-        secret_service_get_secret_for_dbus_path_sync(service_.get(), found.unlocked[0], nullptr, &error);
+        secret_service_get_secret_for_dbus_path_sync(service_.get(), found.unlocked.get()[0], nullptr, &error);
     if (!value) return error ? fail(error, "the stored value could not be read") : fail(kLocked);
     const gchar* text = secret_value_get_text(value);
     if (!text) return fail("the stored value is not text");
@@ -74,7 +75,7 @@ class SecretServiceItem : public KeychainItem {
   Status remove() override {
     Found found;
     if (auto searched = search(found); !searched) return searched.failure();
-    for (gchar** list : {found.unlocked, found.locked}) {
+    for (gchar** list : {found.unlocked.get(), found.locked.get()}) {
       for (gchar** path = list; path && *path; ++path) {
         g_autoptr(GError) error = nullptr;
         if (!secret_service_delete_item_dbus_path_sync(service_.get(), *path, nullptr, &error)) {
@@ -98,8 +99,12 @@ class SecretServiceItem : public KeychainItem {
   Status search(Found& found) const {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GHashTable) attributes = new_attributes();
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
     const gboolean searched = secret_service_search_for_dbus_paths_sync(
-        service_.get(), &kSchema, attributes, nullptr, &found.unlocked, &found.locked, &error);
+        service_.get(), &kSchema, attributes, nullptr, &unlocked, &locked, &error);
+    found.unlocked.reset(unlocked);
+    found.locked.reset(locked);
     if (!searched) return fail(error, "the keychain could not be searched");
     return {};
   }
