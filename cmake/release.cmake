@@ -15,7 +15,6 @@ if(TOVARIN_UPDATE_PUBLIC_KEY STREQUAL "")
   set(TT_DEV_SIGNING_DIR ${CMAKE_BINARY_DIR}/update-signing)
   # minisign writes the key id in its comment line without leading zeros, so about one key in 256
   # encodes shorter than 152 characters; such a pair is made anew.
-  set(tt_update_key "")
   foreach(attempt RANGE 16)
     if(NOT EXISTS ${TT_DEV_SIGNING_DIR}/minisign.pub)
       find_program(MINISIGN_EXECUTABLE minisign REQUIRED)

@@ -1,8 +1,9 @@
 // Host start-up as browsers run it: one fresh host process per message (start, answer, exit). A
 // ping answers without the store; a tab report opens the store (in a HOME of its own) and writes
-// the tab, into an empty store and into one holding a history of finished entries. Every iteration runs /bin/true, started the same way with the same input, right before
-// the host, so whatever load the machine carries falls on both alike; the iteration time is the
-// host's, the counters give /bin/true's mean and the ratio.
+// the tab, into an empty store and into one holding a history of finished entries. Every
+// iteration runs /bin/true, started the same way with the same input, right before the host, so
+// whatever load the machine carries falls on both alike; the iteration time is the host's, the
+// counters give /bin/true's mean and the ratio.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>

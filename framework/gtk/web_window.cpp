@@ -499,7 +499,7 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   const std::uint64_t held = w->next_reply_++;
-  w->replies_.emplace(held, HeldReply{Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>(webkit_script_message_reply_ref(reply)),
+  w->replies_.emplace(held, HeldReply{HeldReply::Reply(webkit_script_message_reply_ref(reply)),
                                       GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))))});
   w->app_.page_message(*w, std::string_view(data ? data : "", data ? size : 0), held);
   return TRUE;

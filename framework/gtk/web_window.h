@@ -90,7 +90,8 @@ class WebWindow : public Window {
   std::map<std::uint64_t, std::string> page_listeners_;
   std::uint64_t next_page_listener_ = 1;
   struct HeldReply {
-    Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
+    using Reply = Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+    Reply reply;
     GObjectPtr<JSCContext> context;  // the one the answer's value is made in
   };
   std::map<std::uint64_t, HeldReply> replies_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,9 +12,7 @@ namespace tt::fw {
 namespace {
 
 bool holds(const std::vector<std::string>& texts, const std::string& text) {
-  for (const auto& entry : texts)
-    if (entry == text) return true;
-  return false;
+  return std::ranges::find(texts, text) != texts.end();
 }
 
 bool names(const std::vector<std::string>& texts, const std::string& name) {
