@@ -229,9 +229,14 @@ export class SyncEngine {
   async syncRound(): Promise<SyncResult> {
     const { store } = this.deps;
     const result: SyncResult = { pushed: 0, pulled: 0, conflicts: 0, conflicted: [], offline: false };
-    const heldBack = (await store.parallelAllowed()) ? null : await store.readOverlapId();
+    // Asked together: each answer is a round trip to the native side, and none depends on another.
+    const [allowed, overlapId, outbox] = await Promise.all([
+      store.parallelAllowed(),
+      store.readOverlapId(),
+      store.entriesOutbox(50),
+    ]);
+    const heldBack = allowed ? null : overlapId;
     try {
-      const outbox = await store.entriesOutbox(50);
       const ordered = [...outbox.filter((e) => !isRunning(e)), ...outbox.filter(isRunning)].filter(
         (e) => e.id !== heldBack,
       );

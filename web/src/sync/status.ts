@@ -41,8 +41,11 @@ export async function syncStatus(deps: StatusDeps): Promise<SyncView | null> {
     const signedIn = await deps.hasSession().catch(() => true);
     if (!signedIn) return null;
   }
-  const stored = await deps.store.entriesConflicted().catch(() => [] as Entry[]);
-  const pending = (await deps.store.entriesOutbox(50).catch(() => [] as Entry[])).length;
+  const [stored, outbox] = await Promise.all([
+    deps.store.entriesConflicted().catch(() => [] as Entry[]),
+    deps.store.entriesOutbox(50).catch(() => [] as Entry[]),
+  ]);
+  const pending = outbox.length;
   return { offline, pending, conflicts: mergeConflicts(refused, stored) };
 }
 
