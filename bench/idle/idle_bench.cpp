@@ -64,6 +64,9 @@ enum class State { SignedOut, SignedIn, TimerRunning };
 
 // What a signed-in user has stored: the walkthrough done, and for TimerRunning a timer on one of
 // the service's projects started a minute ago. Done in one automated launch, which then ends.
+// Nobody touches the display, so the idle prompt would open its bubble after the default 10
+// minutes and end the hidden state of a long span; the threshold is set to the highest the
+// settings offer.
 Status prepare_store(State state) {
   auto started = WebDriver::start(binary, {"--automation"});
   if (!started) return started.failure();
@@ -77,6 +80,7 @@ Status prepare_store(State state) {
     const timer = { id: '01JBENCHIDLETIMER000000000', project_id: 'P1', activity_id: null, task_id: null, ticket_id: null,
       spent_on: day, started_at: Math.floor(Date.now() / 1000) - 60, ended_at: null, parallel: 0, notes: '' };
     b.invoke('setting_set', { key: 'onboarding_done', value: '1' })
+      .then(() => b.invoke('setting_set', { key: 'idle_minutes', value: '240' }))
       .then(() => (arguments[0] ? b.invoke('entry_save', { entry: timer }) : null))
       .then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e) }));)",
                                       Json::array({state == State::TimerRunning}));
