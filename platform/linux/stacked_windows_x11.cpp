@@ -1,25 +1,12 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 
 #include "platform/linux/native.h"
 #include "platform/linux/x11_session.h"
 
 namespace tt::platform::native {
-namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> owned(Reply* reply) {
-  return ReplyPtr<Reply>(reply, &std::free);
-}
-
-}  // namespace
 
 std::optional<std::vector<StackedWindow>> stacked_windows() {
   static std::mutex mutex;
@@ -36,10 +23,10 @@ std::optional<std::vector<StackedWindow>> stacked_windows() {
   const xcb_atom_t dialog = session.atom("_NET_WM_WINDOW_TYPE_DIALOG");
   std::vector<StackedWindow> windows;
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    auto attributes = owned(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, *it), nullptr));
+    auto attributes = x11::take(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, *it), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, *it), nullptr));
-    auto at = owned(xcb_translate_coordinates_reply(
+    auto geometry = x11::take(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, *it), nullptr));
+    auto at = x11::take(xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, *it, session.root(), 0, 0), nullptr));
     if (!geometry || !at) continue;
     const auto types = session.atoms(*it, "_NET_WM_WINDOW_TYPE");

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <cerrno>
 #include <vector>
+
+#include "core/owned.h"
 
 namespace tt::auth {
 namespace {
@@ -91,7 +92,7 @@ std::string converter_for(const std::string& label) {
 bool convert(std::string_view bytes, const std::string& from, std::string& out) {
   iconv_t opened = iconv_open("UTF-8", from.c_str());
   if (opened == reinterpret_cast<iconv_t>(-1)) return false;
-  std::unique_ptr<void, decltype([](iconv_t cd) { iconv_close(cd); })> converter(opened);
+  Owned<void, iconv_close> converter(opened);
   iconv_t cd = converter.get();
   std::vector<char> buffer(4096);
   char* in = const_cast<char*>(bytes.data());

@@ -3,9 +3,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <jpeglib.h>
+
+#include "core/owned.h"
 
 namespace tt::shot {
 
@@ -74,7 +75,7 @@ Result<std::string> encode_jpeg(const platform::RgbImage& image, int quality) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   bool ok = compress(image, quality, &buffer, &size);
-  std::unique_ptr<unsigned char, decltype([](unsigned char* bytes) { std::free(bytes); })> owned(buffer);
+  Owned<unsigned char, std::free> owned(buffer);
   if (!ok || !owned || size == 0) return fail(kNotEncoded);
   return std::string(reinterpret_cast<char*>(owned.get()), size);
 }

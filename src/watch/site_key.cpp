@@ -4,10 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <vector>
+
+#include "core/owned.h"
 
 // A subset of the WHATWG basic URL parser (no base URL): only what decides the serialised host and
 // the path segments; credentials, port, query and fragment are checked or skipped, never kept.
@@ -285,7 +286,7 @@ optional<string> domain_to_ascii(const string& domain) {
   }
   char* out = nullptr;
   const bool converted = idn2_to_ascii_8z(lowered.c_str(), &out, IDN2_NONTRANSITIONAL) == IDN2_OK;
-  std::unique_ptr<char, decltype([](char* text) { idn2_free(text); })> owned(out);
+  Owned<char, idn2_free> owned(out);
   if (!converted || !owned || !*owned) return std::nullopt;
   return string(owned.get());
 }
