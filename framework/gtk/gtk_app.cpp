@@ -86,6 +86,8 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
 }
 
 GtkApp::~GtkApp() {
+  // The engine may end the driver's session after this object, while the process exits.
+  if (automation_session_) g_object_weak_unref(G_OBJECT(automation_session_), on_automation_ended, this);
   std::map<std::string, std::shared_ptr<WebWindow>> windows;
   {
     std::lock_guard lock(windows_mutex_);
@@ -379,7 +381,8 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
   webkit_application_info_set_name(info, app->context_.info.name.c_str());
   webkit_automation_session_set_application_info(session, info);
   // The application ends with the driver's session.
-  g_object_weak_ref(G_OBJECT(session), [](gpointer self, GObject*) { (void)static_cast<GtkApp*>(self)->request_exit(0); }, app);
+  app->automation_session_ = session;
+  g_object_weak_ref(G_OBJECT(session), on_automation_ended, app);
   // The driver's first browsing context is the popover; further contexts get windows of their own.
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                      auto* app = static_cast<GtkApp*>(self);
@@ -387,6 +390,12 @@ void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
                      return main ? main->view() : nullptr;
                    }),
                    app);
+}
+
+void GtkApp::on_automation_ended(gpointer self, GObject*) {
+  auto* app = static_cast<GtkApp*>(self);
+  app->automation_session_ = nullptr;
+  (void)app->request_exit(0);
 }
 
 // --- monitors and pointer ------------------------------------------------------------------

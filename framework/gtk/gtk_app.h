@@ -101,6 +101,7 @@ class GtkApp : public App {
   static void on_app_scheme(WebKitURISchemeRequest* request, gpointer self);
   static void on_local_file_scheme(WebKitURISchemeRequest* request, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+  static void on_automation_ended(gpointer self, GObject* session);
 
   Context context_;
   bool automation_;
@@ -110,6 +111,7 @@ class GtkApp : public App {
   Handlers handlers_;
   std::thread::id main_thread_;
   WebKitWebContext* web_context_ = nullptr;
+  WebKitAutomationSession* automation_session_ = nullptr;  // watched, not held: the engine ends it
   std::string page_policy_;
   int load_report_fd_ = -1;
 

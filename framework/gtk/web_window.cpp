@@ -15,6 +15,9 @@ namespace tt::fw::gtk {
 namespace {
 
 constexpr const char* kClosed = "The window is closed.";
+// A page is loaded again after its web process ended at most this often, so a page that takes its
+// process down at once does not reload in a loop.
+constexpr gint64 kReloadSpacingUs = 60 * G_USEC_PER_SEC;
 
 std::int32_t to_physical(double logical, double scale) { return static_cast<std::int32_t>(std::lround(logical * scale)); }
 std::uint32_t to_physical_size(double logical, double scale) {
@@ -43,6 +46,7 @@ auto WebWindow::on_main(F&& work) const -> decltype(work()) {
 WebWindow::WebWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}
 
 WebWindow::~WebWindow() {
+  cancel_reload();
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
@@ -136,6 +140,7 @@ Status WebWindow::build() {
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_realize(window_.get());
@@ -466,6 +471,7 @@ gboolean WebWindow::on_window_state(GtkWidget*, GdkEventWindowState* state, gpoi
 
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
+  w->cancel_reload();
   (void)w->window_.release();  // GTK is destroying it
   w->view_ = nullptr;
   w->page_listeners_.clear();
@@ -503,6 +509,40 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
                                       GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))))});
   w->app_.page_message(*w, std::string_view(data ? data : "", data ? size : 0), held);
   return TRUE;
+}
+
+// A web process that crashed or went over the engine's memory limit leaves its pages blank and
+// their timers stopped; each page is loaded again, as after a start, at most once a minute.
+void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  auto* w = static_cast<WebWindow*>(self);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || w->reload_source_) return;
+  const char* cause = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "went over its memory limit";
+  w->page_listeners_.clear();
+  w->replies_.clear();
+  const gint64 wait = w->last_reload_ ? w->last_reload_ + kReloadSpacingUs - g_get_monotonic_time() : 0;
+  if (wait <= 0) {
+    std::fprintf(stderr, "window %s: its web process %s; loading the page again\n", w->options_.label.c_str(), cause);
+    w->reload_page();
+    return;
+  }
+  std::fprintf(stderr, "window %s: its web process %s again; loading the page again in %lld s\n",
+               w->options_.label.c_str(), cause, static_cast<long long>((wait + G_USEC_PER_SEC - 1) / G_USEC_PER_SEC));
+  w->reload_source_ = g_timeout_add(static_cast<guint>(wait / 1000), +[](gpointer self) -> gboolean {
+    auto* w = static_cast<WebWindow*>(self);
+    w->reload_source_ = 0;
+    w->reload_page();
+    return G_SOURCE_REMOVE;
+  }, w);
+}
+
+void WebWindow::reload_page() {
+  last_reload_ = g_get_monotonic_time();
+  if (view_) webkit_web_view_reload(view_);
+}
+
+void WebWindow::cancel_reload() {
+  if (reload_source_) g_source_remove(reload_source_);
+  reload_source_ = 0;
 }
 
 // Pages stay on the application's own origin; any other navigation of the top frame is refused.

@@ -77,6 +77,9 @@ class WebWindow : public Window {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  void reload_page();
+  void cancel_reload();
 
   GtkApp& app_;
   WindowOptions options_;
@@ -96,6 +99,8 @@ class WebWindow : public Window {
   };
   std::map<std::uint64_t, HeldReply> replies_;
   std::uint64_t next_reply_ = 1;
+  gint64 last_reload_ = 0;  // monotonic microseconds; 0 before the first reload
+  guint reload_source_ = 0;  // a reload waiting for its turn
 };
 
 }  // namespace tt::fw::gtk

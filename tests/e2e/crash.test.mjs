@@ -1,12 +1,13 @@
 // Crash reports end to end against the loopback service: every run opens one session; a native
 // crash (kill -SEGV) leaves a private crash file that the next start sends as one report, with the
-// crashed session closed; an uncaught error in a web view is forwarded, scrubbed of secrets.
-import { spawnSync } from 'node:child_process';
+// crashed session closed; an uncaught error in a web view is forwarded, scrubbed of secrets; a
+// web process that crashes is replaced and its pages load again.
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { startFakeService } from '../fake-service/server.mjs';
 import { parseEnvelope } from '../fake-service/releases.mjs';
-import { applicationProcess, assert, assertEqual, openWindow, processEnded } from './lib/app.mjs';
+import { applicationProcess, assert, assertEqual, openWindow, processEnded, webProcessOf } from './lib/app.mjs';
 import { waitFor } from './lib/webdriver.mjs';
 
 export const args = ['--automation'];
@@ -84,6 +85,39 @@ export const tests = [
       assert(value.includes('e2e boom') && value.includes('code=[Filtered]') && value.includes('Bearer [Filtered]'), value);
       assert(!JSON.stringify(forwarded.payload).includes('secretcode'), 'no code');
       assertEnvelopes();
+    },
+  },
+  {
+    // Automation ends with its page's process, so this run is the application on its own.
+    name: 'a quit ends a driven run without a crash; a crashed web process is replaced and the pages load again',
+    async run() {
+      const driven = applicationProcess(process.env.TT_E2E_BINARY);
+      process.kill(driven.pid, 'SIGTERM');
+      await waitFor(async () => processEnded(driven), 10000, 'the automated run to end');
+      assert(!existsSync(crashFile()), 'a quit is no crash');
+      const child = spawn(process.env.TT_E2E_BINARY, [], {
+        env: { ...process.env, TT_LOAD_REPORT_FD: '3' },
+        stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+      });
+      let stderr = '';
+      let loads = '';
+      child.stderr.on('data', (chunk) => (stderr += chunk));
+      child.stdio[3].on('data', (chunk) => (loads += chunk));
+      const mainLoads = () => loads.split('\n').filter((label) => label === 'main').length;
+      try {
+        await waitFor(async () => mainLoads() === 1, 30000, 'the popover page');
+        const app = applicationProcess(process.env.TT_E2E_BINARY);
+        const web = webProcessOf(app);
+        assert(web, 'the web process');
+        process.kill(web.pid, 'SIGKILL');
+        await waitFor(async () => mainLoads() === 2, 30000, `the popover page loaded again (${stderr})`);
+        assert(stderr.includes('window main: its web process crashed; loading the page again'), stderr);
+        const replaced = webProcessOf(app);
+        assert(replaced && replaced.proc !== web.proc, 'a new web process');
+        assert(!processEnded(app), 'the application runs on');
+      } finally {
+        child.kill('SIGTERM');
+      }
     },
   },
 ];

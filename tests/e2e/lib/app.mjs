@@ -41,22 +41,34 @@ export function assertEqual(actual, expected, what) {
   if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
 }
 
-// The application's process whose executable is `binary`: {proc, pid}. The sandbox's /proc is the
-// machine's, so `proc` names it under /proc and `pid` is the number signals take in the sandbox.
-export function applicationProcess(binary) {
+// The first process of this sandbox that `matches` (given its /proc folder and status text):
+// {proc, pid}. The sandbox's /proc is the machine's, so `proc` names it under /proc and `pid` is
+// the number signals take in the sandbox.
+function sandboxProcess(matches) {
   const sandbox = readlinkSync('/proc/self/ns/pid');
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
+    const proc = `/proc/${entry}`;
     try {
-      if (readlinkSync(`/proc/${entry}/exe`) !== binary || readlinkSync(`/proc/${entry}/ns/pid`) !== sandbox) continue;
-      const ids = /^NSpid:\s+(.*)$/m.exec(readFileSync(`/proc/${entry}/status`, 'utf8'))[1].trim().split(/\s+/);
-      return { proc: `/proc/${entry}`, pid: Number(ids.at(-1)) };
+      if (readlinkSync(`${proc}/ns/pid`) !== sandbox) continue;
+      const status = readFileSync(`${proc}/status`, 'utf8');
+      if (!matches(proc, status)) continue;
+      const ids = /^NSpid:\s+(.*)$/m.exec(status)[1].trim().split(/\s+/);
+      return { proc, pid: Number(ids.at(-1)) };
     } catch {
       /* gone meanwhile */
     }
   }
   return null;
 }
+
+// The application's process whose executable is `binary`.
+export const applicationProcess = (binary) => sandboxProcess((proc) => readlinkSync(`${proc}/exe`) === binary);
+
+// The web process that the application process `app` (from applicationProcess) started.
+export const webProcessOf = (app) =>
+  sandboxProcess((proc, status) =>
+    /^Name:\s+WebKitWebProces/m.test(status) && `/proc/${/^PPid:\s+(\d+)$/m.exec(status)[1]}` === app.proc);
 
 // Whether the process named by applicationProcess() has ended (a zombie has).
 export function processEnded(app) {
