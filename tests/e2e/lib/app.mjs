@@ -65,10 +65,11 @@ function sandboxProcess(matches) {
 // The application's process whose executable is `binary`.
 export const applicationProcess = (binary) => sandboxProcess((proc) => readlinkSync(`${proc}/exe`) === binary);
 
-// The web process that the application process `app` (from applicationProcess) started.
+// The running web process that the application process `app` (from applicationProcess) started.
 export const webProcessOf = (app) =>
   sandboxProcess((proc, status) =>
-    /^Name:\s+WebKitWebProces/m.test(status) && `/proc/${/^PPid:\s+(\d+)$/m.exec(status)[1]}` === app.proc);
+    /^Name:\s+WebKitWebProces/m.test(status) && !/^State:\s+Z/m.test(status) &&
+    `/proc/${/^PPid:\s+(\d+)$/m.exec(status)[1]}` === app.proc);
 
 // Whether the process named by applicationProcess() has ended (a zombie has).
 export function processEnded(app) {
