@@ -474,8 +474,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   w->cancel_reload();
   (void)w->window_.release();  // GTK is destroying it
   w->view_ = nullptr;
-  w->page_listeners_.clear();
-  w->replies_.clear();
+  w->forget_page();
   WindowEvent event{WindowEventKind::Destroyed};
   w->app_.window_event(*w, event);
   w->app_.window_destroyed(*w);
@@ -490,8 +489,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer s
   auto* w = static_cast<WebWindow*>(self);
   if (load == WEBKIT_LOAD_FINISHED) w->app_.page_loaded(*w);
   if (load != WEBKIT_LOAD_COMMITTED) return;
-  w->page_listeners_.clear();
-  w->replies_.clear();
+  w->forget_page();
 }
 
 gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -517,8 +515,7 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
   auto* w = static_cast<WebWindow*>(self);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || w->reload_source_) return;
   const char* cause = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "went over its memory limit";
-  w->page_listeners_.clear();
-  w->replies_.clear();
+  w->forget_page();
   const gint64 wait = w->last_reload_ ? w->last_reload_ + kReloadSpacingUs - g_get_monotonic_time() : 0;
   if (wait <= 0) {
     std::fprintf(stderr, "window %s: its web process %s; loading the page again\n", w->options_.label.c_str(), cause);
@@ -533,6 +530,11 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
     w->reload_page();
     return G_SOURCE_REMOVE;
   }, w);
+}
+
+void WebWindow::forget_page() {
+  page_listeners_.clear();
+  replies_.clear();
 }
 
 void WebWindow::reload_page() {

@@ -78,6 +78,8 @@ class WebWindow : public Window {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  // Drops what the page's document asked for: its event listeners and its unanswered replies.
+  void forget_page();
   void reload_page();
   void cancel_reload();
 
