@@ -24,3 +24,11 @@ function(tt_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE tt_core benchmark::benchmark ${B_LIBS})
 endfunction()
+
+# tt_link_for_fast_start(target): for a program started once per message (the browser's host, and
+# the baseline beside it): the C++ runtime and SQLite linked in, relative relocations packed, so
+# start-up loads no library beyond the C library and maps few pages.
+function(tt_link_for_fast_start target)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,-z,pack-relative-relocs)
+  set_target_properties(${target} PROPERTIES TT_STATIC_SQLITE ON)
+endfunction()

@@ -3,7 +3,8 @@
 // the tab, into an empty store and into one holding a history of finished entries. Every
 // iteration runs /bin/true, started the same way with the same input, right before the host, so
 // whatever load the machine carries falls on both alike; the iteration time is the host's, the
-// counters give /bin/true's mean and the ratio.
+// counters give /bin/true's mean and the ratio. A tab report is paired with its floor as well: a
+// bare program storing the same message through SQLite alone (bare_tab_write), run right after.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -29,9 +30,13 @@ double timed(const ProcessSpec& spec, const std::string* expected, benchmark::St
   return seconds;
 }
 
+std::filesystem::path store_file(const std::filesystem::path& home) {
+  return home / ".local/share" / tt::fw::kAppIdentifier / tt::db::kStoreFileName;
+}
+
 // Adds `count` finished entries to the store the first host run made.
 void add_history(const std::filesystem::path& home, std::int64_t count, benchmark::State& state) {
-  const auto file = home / ".local/share" / tt::fw::kAppIdentifier / tt::db::kStoreFileName;
+  const auto file = store_file(home);
   sqlite3* db = nullptr;
   const std::string sql =
       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
@@ -42,27 +47,35 @@ void add_history(const std::filesystem::path& home, std::int64_t count, benchmar
   sqlite3_close(db);
 }
 
+// Times the host, with /bin/true before it in every iteration, and `floor` after it when given:
+// another program answering the same input, whose mean and ratio become counters as well.
 void paired(benchmark::State& state, const std::string& message, const std::string& answer,
-            std::int64_t history = 0) {
+            std::int64_t history = 0, const char* floor = nullptr) {
   TempDir home;
   const std::vector<std::string> env{"HOME=" + home.path().string()};
   const std::string input = frame(message);
   const ProcessSpec host{{TOVARIN_TIME_BINARY, "chrome-extension://cemgaopbkhdjfilnmcpegaokbdhjflin/"},
                          TOVARIN_TIME_BINARY, env, input};
   const ProcessSpec bin_true{{"/bin/true"}, "/bin/true", env, input};
+  const ProcessSpec floor_run{{floor ? floor : "", store_file(home.path()).string()}, floor ? floor : "", env, input};
   const std::string expected = frame(answer);
   (void)timed(host, &expected, state);  // the store exists from here on, as it does for a browser
   if (history > 0) add_history(home.path(), history, state);
-  double host_total = 0, true_total = 0;
+  double host_total = 0, true_total = 0, floor_total = 0;
   for (auto _ : state) {
     true_total += timed(bin_true, nullptr, state);
     const double host_seconds = timed(host, &expected, state);
     host_total += host_seconds;
     state.SetIterationTime(host_seconds);
+    if (floor) floor_total += timed(floor_run, &expected, state);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["bin_true_us"] = true_total / n * 1e6;
   state.counters["x_bin_true"] = host_total / true_total;
+  if (floor) {
+    state.counters["bare_write_us"] = floor_total / n * 1e6;
+    state.counters["x_bare_write"] = host_total / floor_total;
+  }
 }
 
 void BM_PingThroughFreshHost(benchmark::State& state) {
@@ -71,7 +84,7 @@ void BM_PingThroughFreshHost(benchmark::State& state) {
 
 void BM_TabReportThroughFreshHost(benchmark::State& state) {
   paired(state, R"({"type":"tab","url":"https://example.org/docs/page","title":"Docs"})", R"({"ok":true})",
-         state.range(0));
+         state.range(0), TT_BARE_TAB_WRITE);
 }
 
 BENCHMARK(BM_PingThroughFreshHost)->Unit(benchmark::kMicrosecond)->UseManualTime();

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "src/db/store.h"
 
@@ -116,6 +118,25 @@ constexpr const char* kRunningIndex =
     "CREATE UNIQUE INDEX idx_local_running ON entries (user_id) "
     "WHERE started_at IS NOT NULL AND ended_at IS NULL AND deleted = 0 AND parallel = 0";
 
+constexpr std::uint32_t fnv1a(std::uint32_t hash, std::string_view text) {
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+constexpr std::uint32_t schema_steps_hash() {
+  std::uint32_t hash = fnv1a(2166136261u, kSchema);
+  for (const char* addition : kColumnAdditions) hash = fnv1a(hash, addition);
+  return fnv1a(hash, kRunningIndex);
+}
+
+// What a file's user_version holds once these schema steps have run on it: their hash mixed with
+// the file's schema cookie, so any later schema change (an older build rebuilding an index, a hand
+// edit) leaves a stamp that no longer matches. Never 0, the value of a file never stamped.
+std::int64_t schema_stamp(std::int64_t cookie) {
+  const auto mixed = schema_steps_hash() ^ (static_cast<std::uint32_t>(cookie) * 2654435761u);
+  return static_cast<std::int64_t>((mixed & 0x7fffffffu) | 1u);
+}
+
 std::string os_error(int number) {
   return std::string(std::strerror(number)) + " (os error " + std::to_string(number) + ")";
 }
@@ -165,8 +186,30 @@ Status ensure_running_index(Connection& connection) {
   return connection.exec(kRunningIndex);
 }
 
+// Whether the file carries the stamp of these steps and of its current schema.
+Result<bool> schema_current(Connection& connection) {
+  auto statement = connection.prepare("SELECT schema_version, user_version FROM pragma_schema_version, pragma_user_version");
+  if (!statement) return statement.failure();
+  auto row = statement->step();
+  if (!row) return row.failure();
+  std::int64_t cookie = 0, stamp = 0;
+  if (auto read = statement->columns(cookie, stamp); !read) return read.failure();
+  return stamp == schema_stamp(cookie);
+}
+
+Status stamp_schema(Connection& connection) {
+  auto statement = connection.prepare("PRAGMA schema_version");
+  if (!statement) return statement.failure();
+  auto row = statement->step();
+  if (!row) return row.failure();
+  auto cookie = statement->integer(0);
+  if (!cookie) return cookie.failure();
+  return connection.exec(("PRAGMA user_version = " + std::to_string(schema_stamp(*cookie))).c_str());
+}
+
 // The schema batch, the column additions and the running index, as one write transaction: a
 // second process opening the same file waits (busy timeout) instead of interleaving its steps.
+// The transaction ends by stamping the file, and a file stamped for its schema skips the steps.
 Status migrate(Connection& connection) {
   return connection.transaction("BEGIN IMMEDIATE", [&connection]() -> Status {
     if (auto created = connection.exec(kSchema); !created) return created;
@@ -175,7 +218,8 @@ Status migrate(Connection& connection) {
       // A failure that ended the transaction itself (I/O, disk full) is not the expected one.
       if (!connection.in_transaction()) return fail(connection.error());
     }
-    return ensure_running_index(connection);
+    if (auto indexed = ensure_running_index(connection); !indexed) return indexed;
+    return stamp_schema(connection);
   });
 }
 
@@ -201,7 +245,11 @@ Result<Connection> open(const std::filesystem::path& path, Durability durability
     (void)connection.exec("PRAGMA synchronous=NORMAL");
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   }
-  if (auto migrated = migrate(connection); !migrated) return migrated.failure();
+  auto current = schema_current(connection);
+  if (!current) return current.failure();
+  if (!*current) {
+    if (auto migrated = migrate(connection); !migrated) return migrated.failure();
+  }
   return connection;
 }
 

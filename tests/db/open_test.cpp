@@ -143,6 +143,24 @@ TEST(Open, AnswersSqlitesTextForAFileThatIsNoDatabase) {
   EXPECT_EQ(opened.error(), "file is not a database");
 }
 
+// A file as a build before the schema stamp left it: every open runs the schema steps.
+constexpr const char* kUnstamp = "PRAGMA user_version = 0";
+
+// A file whose schema steps have all run opens without the write transaction they take, so it does
+// not wait for another connection's write.
+TEST(Open, ACurrentFileOpensWhileAnotherConnectionWrites) {
+  TempFolder temp;
+  const auto file = temp / "time.sqlite";
+  ASSERT_TRUE(open(file).ok());
+  RawConnection host(file);
+  ASSERT_EQ(host.exec("BEGIN IMMEDIATE; INSERT INTO meta (key, value) VALUES ('k', 'v')"), "");
+  const auto started = std::chrono::steady_clock::now();
+  auto opened = open(file);
+  EXPECT_TRUE(opened.ok()) << opened.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));  // the busy timeout is 5 s
+  ASSERT_EQ(host.exec("COMMIT"), "");
+}
+
 // A VFS over the default one that calls a hook once, the first time the store's connection
 // drops its lock after having committed a write: the moment another process could step in.
 class AfterFirstCommit {
@@ -267,6 +285,7 @@ TEST(Open, AnotherProcessSteppingInAfterTheFirstCommitCannotBreakTheOpen) {
   const auto file = temp / "time.sqlite";
   ASSERT_TRUE(open(file).ok());
   RawConnection host(file);
+  ASSERT_EQ(host.exec(kUnstamp), "");
   ASSERT_EQ(host.exec("INSERT INTO entries (id, project_id, spent_on, started_at) "
                       "VALUES ('first', 'p', 'd', 1)"),
             "");
@@ -299,6 +318,7 @@ TEST(Open, WaitsForAnotherConnectionsWriteAndThenSucceeds) {
   const auto file = temp / "time.sqlite";
   ASSERT_TRUE(open(file).ok());
   RawConnection host(file);
+  ASSERT_EQ(host.exec(kUnstamp), "");
   ASSERT_EQ(host.exec("BEGIN IMMEDIATE; DROP INDEX idx_local_running"), "");
   Result<Connection> opened = fail("not run");
   std::thread opener([&] { opened = open(file); });
