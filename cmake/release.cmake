@@ -53,6 +53,7 @@ include(GNUInstallDirs)
 install(TARGETS tovarin-time tovarin-time-install-update Tovarin_Time_for_Safari_Extension
         RUNTIME DESTINATION ${TT_APP_FOLDER})
 install(TARGETS tovarin-time-desktop LIBRARY DESTINATION ${TT_APP_FOLDER})
+install(TARGETS tovarin-time-page-channel LIBRARY DESTINATION ${TT_APP_FOLDER}/web-extensions)
 set(TT_DESKTOP_EXEC tovarin-time)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/app.desktop.in ${CMAKE_BINARY_DIR}/packaging/folder/${TT_APP_ID}.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/folder/${TT_APP_ID}.desktop DESTINATION ${TT_APP_FOLDER})
@@ -94,6 +95,6 @@ add_custom_target(update-archive
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${CMAKE_BINARY_DIR}/packages/folder --strip
   COMMAND tar -C ${CMAKE_BINARY_DIR}/packages/folder -czf
           ${CMAKE_BINARY_DIR}/packages/tovarin-time_${TOVARIN_VERSION}_linux-${CMAKE_SYSTEM_PROCESSOR}.tar.gz ${TT_APP_FOLDER}
-  DEPENDS tovarin-time tovarin-time-desktop tovarin-time-install-update Tovarin_Time_for_Safari_Extension
+  DEPENDS tovarin-time tovarin-time-desktop tovarin-time-page-channel tovarin-time-install-update Tovarin_Time_for_Safari_Extension
   COMMENT "Making the update archive"
   VERBATIM)

@@ -1,13 +1,14 @@
 // The baseline of the start-up benchmark: the windows the application opens at a first start,
 // without the application. Each is one GTK window with one WebKitGTK view showing a blank page
 // from a custom scheme, drawn as the application draws its pages: views related to the first (one
-// web process), pages drawn on the CPU, the same cache model and engine settings; the popover and
+// web process), pages drawn on the CPU, the same cache model, engine settings and page channel
+// module in the web process; the popover and
 // the bubble window undecorated, transparent and realized but not shown, the welcome window shown
 // and centred.
 // Writes a line to the descriptor in TT_LOAD_REPORT_FD for each page that has loaded.
 // With --tick it is the idle benchmark's baseline of a running timer instead: every window hidden,
-// hidden-page timer throttling off, and the first page sends one message a second through a
-// handler with reply and reads the answer, as the popover sends its tray title.
+// hidden-page timer throttling off, and the first page sends one message a second through the
+// page channel and reads the answer, as the popover sends its tray title.
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 
 #include "framework/engine_environment.h"
+#include "framework/gtk/page_channel.h"
 
 namespace {
 
@@ -24,9 +26,9 @@ const char kBlank[] = "<!doctype html><html><head><title>blank</title></head><bo
 const char kTicking[] =
     "<!doctype html><html><head><title>tick</title></head><body><script>"
     "let id = 1;"
-    "setInterval(() => window.webkit.messageHandlers.tt"
-    "  .postMessage(JSON.stringify({ id: id++, cmd: 'tray_text', args: { text: '0.25', running: true } }))"
-    "  .then((answer) => JSON.parse(answer)), 1000);"
+    "setInterval(() => window.__ttPost("
+    "  JSON.stringify({ id: id++, cmd: 'tray_text', args: { text: '0.25', running: true } }),"
+    "  (answer) => JSON.parse(answer)), 1000);"
     "</script></body></html>";
 
 void serve_blank(WebKitURISchemeRequest* request, gpointer) {
@@ -38,10 +40,10 @@ void serve_blank(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
-gboolean answer_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
-  g_autofree char* text = jsc_value_to_string(value);
-  g_autoptr(JSCValue) answer = jsc_value_new_string(jsc_value_get_context(value), "[true,null]");
-  webkit_script_message_reply_return_value(reply, answer);
+gboolean answer_message(WebKitWebView*, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), tt::fw::gtk::kInvokeMessage) != 0) return FALSE;
+  webkit_user_message_send_reply(message, webkit_user_message_new(tt::fw::gtk::kAnswerMessage,
+                                                                  g_variant_new_string("[true,null]")));
   return TRUE;
 }
 
@@ -82,11 +84,7 @@ WebKitWebView* open_window(WebKitWebContext* context, WebKitWebView* related, in
   gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings, nullptr)
                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr);
   g_object_unref(settings);
-  if (ticking && !related) {
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
-    g_signal_connect(content, "script-message-with-reply-received::tt", G_CALLBACK(answer_message), nullptr);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "tt", nullptr);
-  }
+  if (ticking && !related) g_signal_connect(view, "user-message-received", G_CALLBACK(answer_message), nullptr);
   if (card) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
@@ -110,8 +108,10 @@ int main(int argc, char** argv) {
   ticking = argc > 1 && g_strcmp0(argv[1], "--tick") == 0;
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(context, "tovarin-app", serve_blank, nullptr, nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "tovarin-app");
+  webkit_web_context_set_web_extensions_directory(context, TT_PAGE_CHANNEL_DIR);
+  webkit_web_context_register_uri_scheme(context, tt::fw::gtk::kAppScheme, serve_blank, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
+                                                        tt::fw::gtk::kAppScheme);
   // The application's windows at a first start: the popover, the bubble window and the welcome.
   WebKitWebView* first = open_window(context, nullptr, 410, 500, Look::HiddenCard);
   open_window(context, first, 360, 64, Look::HiddenCard);

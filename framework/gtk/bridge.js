@@ -1,7 +1,9 @@
 (function () {
   'use strict';
   if (window.nativeBridge) return;
-  var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tt;
+  // The page channel gives the application's own pages this function: post(text, done) calls
+  // done(answer) with the native side's answer, or done(null, error).
+  var post = window.__ttPost;
   var listeners = new Map();
   var nextId = 1;
 
@@ -11,28 +13,25 @@
         reject('The command name must be a text.');
         return;
       }
-      var sent;
+      // The native side answers with the JSON text [ok, payload].
+      function done(answer, error) {
+        if (typeof answer !== 'string') {
+          reject(String(error));
+          return;
+        }
+        try {
+          var read = JSON.parse(answer);
+          if (read[0] === true) resolve(read[1]);
+          else reject(read[1]);
+        } catch (parseError) {
+          reject(String(parseError));
+        }
+      }
       try {
-        sent = channel.postMessage(JSON.stringify({ id: nextId++, cmd: command, args: args === undefined ? {} : args }));
+        post(JSON.stringify({ id: nextId++, cmd: command, args: args === undefined ? {} : args }), done);
       } catch (error) {
         reject(String(error));
-        return;
       }
-      // The native side answers with the JSON text [ok, payload].
-      sent.then(
-        function (answer) {
-          try {
-            var read = JSON.parse(answer);
-            if (read[0] === true) resolve(read[1]);
-            else reject(read[1]);
-          } catch (error) {
-            reject(String(error));
-          }
-        },
-        function (error) {
-          reject(String(error && error.message !== undefined ? error.message : error));
-        },
-      );
     });
   }
 

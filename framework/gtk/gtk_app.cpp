@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,12 @@ GtkApp::GtkApp(Context context, bool automation, std::vector<std::string> args, 
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }
+  // Pages reach this process through the page channel module in their web process.
+  const auto channel_folder = executable_.parent_path() / kPageChannelFolder;
+  if (!std::filesystem::exists(channel_folder / kPageChannelModule))
+    std::fprintf(stderr, "web: the page channel %s is missing: pages cannot reach the application\n",
+                 (channel_folder / kPageChannelModule).c_str());
+  webkit_web_context_set_web_extensions_directory(web_context_, channel_folder.c_str());
   webkit_web_context_register_uri_scheme(web_context_, kAppScheme, on_app_scheme, this, nullptr);
   webkit_web_context_register_uri_scheme(web_context_, kLocalFileScheme, on_local_file_scheme, this, nullptr);
   if (automation_) {

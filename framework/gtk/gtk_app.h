@@ -15,14 +15,13 @@
 
 #include "framework/app.h"
 #include "framework/config.h"
+#include "framework/gtk/page_channel.h"
 
 namespace tt::fw::gtk {
 
 class WebWindow;
 class AppPlugins;
 
-inline constexpr const char* kAppScheme = "tovarin-app";
-inline constexpr const char* kAppOrigin = "tovarin-app://localhost";
 inline constexpr const char* kLocalFileScheme = "asset";
 inline constexpr const char* kLoopEnded = "The event loop has ended.";
 

@@ -35,6 +35,13 @@ void disable_hidden_page_throttling(WebKitSettings* settings) {
   }
 }
 
+// Texts that cross to the page travel as GVariant texts, which must be UTF-8.
+std::string as_utf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  return valid;
+}
+
 }  // namespace
 
 template <typename F>
@@ -106,8 +113,6 @@ Status WebWindow::build() {
       std::string(assets.bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_.get(), script);
-  g_signal_connect(content_.get(), "script-message-with-reply-received::tt", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "tt", nullptr);
 
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -138,6 +143,7 @@ Status WebWindow::build() {
   g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(on_page_message), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
@@ -395,33 +401,27 @@ bool WebWindow::page_listens(const std::string& event) const {
   return false;
 }
 
-// The answer reaches the page as the value its message's promise resolves with: no script is
-// made or compiled for it.
+// The answer goes back as the reply to the page's message; no script runs for it.
 void WebWindow::answer(std::uint64_t held, const std::string& text) {
   auto it = replies_.find(held);
   if (it == replies_.end()) return;
-  g_autoptr(JSCValue) value = jsc_value_new_string(it->second.context.get(), text.c_str());
-  webkit_script_message_reply_return_value(it->second.reply.get(), value);
+  webkit_user_message_send_reply(it->second.get(),
+                                 webkit_user_message_new(kAnswerMessage, g_variant_new_string(as_utf8(text).c_str())));
   replies_.erase(it);
 }
 
 void WebWindow::drop_reply(std::uint64_t held) { replies_.erase(held); }
 
-// One function body for every event, so the page compiles it once; the payload is read there.
 void WebWindow::deliver_event(const std::string& event, const std::string& payload) {
-  static constexpr std::string_view kDeliver = "window.__ttNative.event(event, payload);";
   if (!view_) return;
   if (!g_utf8_validate(event.data(), static_cast<gssize>(event.size()), nullptr) ||
       !g_utf8_validate(payload.data(), static_cast<gssize>(payload.size()), nullptr)) {
     std::fprintf(stderr, "ipc: dropped the event %s for %s: not UTF-8\n", event.c_str(), options_.label.c_str());
     return;
   }
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "event", "s", event.c_str());
-  g_variant_dict_insert(&arguments, "payload", "s", payload.c_str());
-  webkit_web_view_call_async_javascript_function(view_, kDeliver.data(), static_cast<gssize>(kDeliver.size()),
-                                                 g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_send_message_to_page(
+      view_, webkit_user_message_new(kEventMessage, g_variant_new("(ss)", event.c_str(), payload.c_str())), nullptr,
+      nullptr, nullptr);
 }
 
 gboolean WebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
@@ -492,20 +492,19 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load, gpointer s
   w->forget_page();
 }
 
-gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                      gpointer self) {
+gboolean WebWindow::on_page_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   auto* w = static_cast<WebWindow*>(self);
-  if (!jsc_value_is_string(value)) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kInvokeMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
     std::fprintf(stderr, "ipc: dropped a message from %s that is not a text\n", w->options_.label.c_str());
     return TRUE;
   }
-  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const char* data = g_variant_get_string(parameters, &size);
   const std::uint64_t held = w->next_reply_++;
-  w->replies_.emplace(held, HeldReply{HeldReply::Reply(webkit_script_message_reply_ref(reply)),
-                                      GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))))});
-  w->app_.page_message(*w, std::string_view(data ? data : "", data ? size : 0), held);
+  w->replies_.emplace(held, GObjectPtr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message))));
+  w->app_.page_message(*w, std::string_view(data, size), held);
   return TRUE;
 }
 

@@ -75,7 +75,7 @@ class WebWindow : public Window {
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
+  static gboolean on_page_message(WebKitWebView*, WebKitUserMessage*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   // Drops what the page's document asked for: its event listeners and its unanswered replies.
@@ -94,12 +94,7 @@ class WebWindow : public Window {
   std::optional<Position> last_position_;
   std::map<std::uint64_t, std::string> page_listeners_;
   std::uint64_t next_page_listener_ = 1;
-  struct HeldReply {
-    using Reply = Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
-    Reply reply;
-    GObjectPtr<JSCContext> context;  // the one the answer's value is made in
-  };
-  std::map<std::uint64_t, HeldReply> replies_;
+  std::map<std::uint64_t, GObjectPtr<WebKitUserMessage>> replies_;  // page calls not yet answered
   std::uint64_t next_reply_ = 1;
   gint64 last_reload_ = 0;  // monotonic microseconds; 0 before the first reload
   guint reload_source_ = 0;  // a reload waiting for its turn

@@ -44,12 +44,17 @@ export const tests = [
     name: 'malformed messages from a page are dropped and the bridge keeps working',
     async run({ driver }) {
       await openWindow(driver, 'index.html');
-      await driver.execute(`
-        const channel = window.webkit.messageHandlers.tt;
-        channel.postMessage('not json');
-        channel.postMessage(JSON.stringify({ cmd: 'update_mode' }));
-        channel.postMessage(JSON.stringify({ id: -1, cmd: 7 }));
-        channel.postMessage(42);`);
+      const channel = await driver.execute(`
+        const post = window.__ttPost;
+        const ignore = () => {};
+        post('not json', ignore);
+        post(JSON.stringify({ cmd: 'update_mode' }), ignore);
+        post(JSON.stringify({ id: -1, cmd: 7 }), ignore);
+        post(42, ignore);
+        post('{}');
+        try { window.__ttPost = null; } catch (error) {}
+        return typeof window.__ttPost;`);
+      assertEqual(channel, 'function', 'the channel after a page script assigned over it');
       assertEqual(await invoke(driver, 'update_mode'), { ok: true, value: 'unattended' }, 'after malformed messages');
     },
   },

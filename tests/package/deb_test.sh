@@ -21,6 +21,7 @@ dpkg-deb --contents "$package" | awk '{print $6}' | sort
 trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=300 tovarin-time >/dev/null || true' EXIT
 (cd "$(dirname "$package")" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "./$(basename "$package")")
 test -x /opt/tovarin-time/tovarin-time
+test -f /opt/tovarin-time/web-extensions/tovarin-time-page-channel.so
 test -f /usr/share/applications/ai.morvik.tovarin.time.desktop
 test -f /usr/share/icons/hicolor/128x128/apps/ai.morvik.tovarin.time.png
 version=$(/opt/tovarin-time/tovarin-time --version)
