@@ -40,19 +40,17 @@ void call_done(JSCValue* done, const char* answer, const char* error) {
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   g_autoptr(JSCValue) done = JSC_VALUE(data);
   g_autoptr(GError) error = nullptr;
-  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+  g_autoptr(WebKitUserMessage) reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
   if (!reply) {
     call_done(done, nullptr, error->message);
     return;
   }
-  g_object_ref_sink(reply);
   GVariant* parameters = webkit_user_message_get_parameters(reply);
   if (std::strcmp(webkit_user_message_get_name(reply), kAnswerMessage) != 0 || !parameters ||
       !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING))
     call_done(done, nullptr, "The native side sent no answer.");
   else
     call_done(done, g_variant_get_string(parameters, nullptr), nullptr);
-  g_object_unref(reply);
 }
 
 void post(const char* text, JSCValue* done, gpointer data) {
