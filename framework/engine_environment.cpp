@@ -17,13 +17,13 @@ struct Setting {
 // WebKit's monitor of the machine's free memory wakes the UI process every few seconds for the
 // whole run (each web process still watches its own footprint). The script engine's parallel
 // marking starts helper threads for every collection; on pages this small one marker does the
-// work for less. Its optimizing compiler keeps compiling the code that runs once a second as it
-// grows hot, for tens of minutes: the web process's memory grows with it while the CPU time stays
-// the same, and the pages' own work is too short to gain from it; the baseline compiler stays.
+// work for less. Its compilers keep compiling the code that runs once a second as it grows hot,
+// for tens of minutes: the web process's memory grows with them, and the interpreter runs these
+// pages' short work for no more CPU time than the compiled code.
 constexpr Setting kEngineSettings[] = {
     {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
     {"JSC_numberOfGCMarkers", "1"},
-    {"JSC_useDFGJIT", "0"},
+    {"JSC_useJIT", "0"},
 };
 
 std::vector<std::string>& added() {

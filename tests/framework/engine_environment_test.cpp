@@ -25,18 +25,18 @@ bool names(const std::vector<std::string>& texts, const std::string& name) {
 // application added reaches the engine and no launched program.
 TEST(EngineEnvironment, LaunchedProgramsGetTheUsersEnvironment) {
   ::unsetenv("JSC_numberOfGCMarkers");
-  ::unsetenv("JSC_useDFGJIT");
+  ::unsetenv("JSC_useJIT");
   ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "0", 1);
   ::setenv("TT_ENGINE_TEST_OTHER", "kept", 1);
   tune_web_engine();
 
   EXPECT_STREQ(std::getenv("JSC_numberOfGCMarkers"), "1");
   EXPECT_STREQ(std::getenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR"), "0");
-  EXPECT_EQ(engine_settings_added(), (std::vector<std::string>{"JSC_numberOfGCMarkers", "JSC_useDFGJIT"}));
+  EXPECT_EQ(engine_settings_added(), (std::vector<std::string>{"JSC_numberOfGCMarkers", "JSC_useJIT"}));
 
   auto launched = launch_environment();
   EXPECT_FALSE(names(launched, "JSC_numberOfGCMarkers"));
-  EXPECT_FALSE(names(launched, "JSC_useDFGJIT"));
+  EXPECT_FALSE(names(launched, "JSC_useJIT"));
   EXPECT_TRUE(holds(launched, "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR=0"));
   EXPECT_TRUE(holds(launched, "TT_ENGINE_TEST_OTHER=kept"));
 
