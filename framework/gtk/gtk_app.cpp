@@ -305,7 +305,7 @@ void GtkApp::theme_changed(Theme theme) {
 void GtkApp::page_message(WebWindow& window, std::string_view text, std::uint64_t held_reply) {
   // Only the application's own pages may reach the native side.
   const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
-  if (!uri || std::string(uri).rfind(std::string(kAppOrigin) + "/", 0) != 0) {
+  if (!is_app_uri(uri)) {
     std::fprintf(stderr, "ipc: dropped a message from a page outside the application's origin\n");
     window.drop_reply(held_reply);
     return;

@@ -13,7 +13,6 @@
 namespace {
 
 using tt::fw::gtk::kAnswerMessage;
-using tt::fw::gtk::kAppOrigin;
 using tt::fw::gtk::kEventMessage;
 using tt::fw::gtk::kInvokeMessage;
 
@@ -64,19 +63,13 @@ void post(const char* text, JSCValue* done, gpointer data) {
   webkit_web_page_send_message_to_view(sender->page, message, nullptr, on_reply, g_object_ref(done));
 }
 
-bool is_application_page(WebKitFrame* frame) {
-  const char* uri = webkit_frame_get_uri(frame);
-  const std::size_t origin = std::strlen(kAppOrigin);
-  return uri && std::strncmp(uri, kAppOrigin, origin) == 0 && uri[origin] == '/';
-}
-
 // The page's current document's script context, which its events go to; none for a document
 // outside the application's origin.
 constexpr const char* kPageContext = "tt-page-context";
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
-  if (!is_application_page(frame)) {
+  if (!tt::fw::gtk::is_app_uri(webkit_frame_get_uri(frame))) {
     g_object_set_data(G_OBJECT(page), kPageContext, nullptr);
     return;
   }

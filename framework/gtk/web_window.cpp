@@ -557,8 +557,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitURIRequest* request = webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(navigation));
   const char* uri = webkit_uri_request_get_uri(request);
-  std::string origin = std::string(kAppOrigin) + "/";
-  if (uri && std::string(uri).rfind(origin, 0) == 0) return FALSE;
+  if (is_app_uri(uri)) return FALSE;
   std::fprintf(stderr, "window %s: refused to navigate to %s\n", static_cast<WebWindow*>(self)->options_.label.c_str(),
                uri ? uri : "(none)");
   webkit_policy_decision_ignore(decision);

@@ -186,25 +186,25 @@ Status ensure_running_index(Connection& connection) {
   return connection.exec(kRunningIndex);
 }
 
-// Whether the file carries the stamp of these steps and of its current schema.
-Result<bool> schema_current(Connection& connection) {
+struct SchemaMarks {
+  std::int64_t cookie = 0;  // schema_version: changes with every schema change
+  std::int64_t stamp = 0;   // user_version: what the last migration wrote
+};
+
+Result<SchemaMarks> schema_marks(Connection& connection) {
   auto statement = connection.prepare("SELECT schema_version, user_version FROM pragma_schema_version, pragma_user_version");
   if (!statement) return statement.failure();
   auto row = statement->step();
   if (!row) return row.failure();
-  std::int64_t cookie = 0, stamp = 0;
-  if (auto read = statement->columns(cookie, stamp); !read) return read.failure();
-  return stamp == schema_stamp(cookie);
+  SchemaMarks marks;
+  if (auto read = statement->columns(marks.cookie, marks.stamp); !read) return read.failure();
+  return marks;
 }
 
 Status stamp_schema(Connection& connection) {
-  auto statement = connection.prepare("PRAGMA schema_version");
-  if (!statement) return statement.failure();
-  auto row = statement->step();
-  if (!row) return row.failure();
-  auto cookie = statement->integer(0);
-  if (!cookie) return cookie.failure();
-  return connection.exec(("PRAGMA user_version = " + std::to_string(schema_stamp(*cookie))).c_str());
+  auto marks = schema_marks(connection);
+  if (!marks) return marks.failure();
+  return connection.exec(("PRAGMA user_version = " + std::to_string(schema_stamp(marks->cookie))).c_str());
 }
 
 // The schema batch, the column additions and the running index, as one write transaction: a
@@ -245,9 +245,10 @@ Result<Connection> open(const std::filesystem::path& path, Durability durability
     (void)connection.exec("PRAGMA synchronous=NORMAL");
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   }
-  auto current = schema_current(connection);
-  if (!current) return current.failure();
-  if (!*current) {
+  // A file stamped for its current schema has had these steps.
+  auto marks = schema_marks(connection);
+  if (!marks) return marks.failure();
+  if (marks->stamp != schema_stamp(marks->cookie)) {
     if (auto migrated = migrate(connection); !migrated) return migrated.failure();
   }
   return connection;
